@@ -1,0 +1,235 @@
+#include "Main.h"
+
+#include "controls/TApplication.h"
+#include "controls/TickClock.h"
+
+#include <QCloseEvent>
+#include <QScopedValueRollback>
+#include <QScreen>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+TStellung Stellung;
+TStellung NaechsteZeile;
+bool Abbruch = false;
+TForm1 *Form1 = nullptr;
+
+namespace {
+// The window's outer size, frame and title bar included.
+constexpr QSize OuterSize{398, 300};
+// The layout's pixel font; Designer files can only store point sizes.
+constexpr int FontPixelSize = 13;
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QScrollArea(parent), uhr(std::make_unique<TickClock>())
+{
+    setupUi(this);
+    QFont pixelFont = font();
+    pixelFont.setPixelSize(FontPixelSize);
+    setFont(pixelFont);
+    fitLabelsToText();
+    viewport()->setBackgroundRole(QPalette::Window);
+    resize(OuterSize);
+    centerOnScreen();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::setTickClock(std::unique_ptr<TickClock> clock)
+{
+    uhr = std::move(clock);
+}
+
+bool TForm1::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && !aktiviert) {
+        aktiviert = true;
+        fitOuterSize();
+        emit OnActivate();
+    }
+    return QScrollArea::event(event);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // A running search ends at once, so that the program ends promptly.
+    beenden = true;
+    QScrollArea::closeEvent(event);
+}
+
+void TForm1::fitLabelsToText()
+{
+    // The layout sized the captions for its own font; in ours they take what their text needs.
+    Label1->adjustSize();
+    Label2->adjustSize();
+    const QRect used = Client->childrenRect();
+    Client->resize(Client->size().expandedTo({used.right() + 1, used.bottom() + 1}));
+}
+
+void TForm1::centerOnScreen()
+{
+    const QSize screenSize = screen()->geometry().size();
+    move(std::max(0, (screenSize.width() - OuterSize.width()) / 2),
+         std::max(0, (screenSize.height() - OuterSize.height()) / 2));
+}
+
+void TForm1::fitOuterSize()
+{
+    // The frame's size is known only once the window manager has framed the window.
+    const QSize frame = frameGeometry().size() - size();
+    if (!frame.isEmpty())
+        resize(OuterSize - frame);
+}
+
+void TForm1::FormActivate()
+{
+    TApplication::RunHandler([this] { initialisiere(); });
+}
+
+void TForm1::initialisiere()
+{
+    if (initialisiert)
+        return;
+    initialisiert = true;
+    for (int c = 1; c <= 8; ++c) {
+        Stellung[c] = 0;
+        NaechsteZeile[c] = 1;
+        SG->setCell(c, 0, u"D"_s);
+        SG->setCell(0, c, QString::number(c));
+    }
+    Abbruch = false;
+    StartBtn->requestFocus();
+}
+
+void TForm1::StartBtnClick()
+{
+    TApplication::RunHandler([this] {
+        initialisiere();
+        if (sucheLaeuft) {
+            // A search that is stopping still makes its last moves on the shared state; the
+            // new one begins when that chain has ended.
+            startVorgemerkt = true;
+            StartBtn->setEnabled(false);
+            return;
+        }
+        const QScopedValueRollback laeuft(sucheLaeuft, true);
+        do {
+            startVorgemerkt = false;
+            startBefehl();
+        } while (startVorgemerkt && !beenden);
+    });
+}
+
+void TForm1::startBefehl()
+{
+    StartBtn->setText(u"weiter"_s);
+    StartBtn->setEnabled(false);
+    Abbruch = false;
+    ZugNrEdit->setNumber(0);
+    zurueck(Stellung[8], 8);
+    AbbruchBtn->requestFocus();
+    start();
+}
+
+void TForm1::AbbruchBtnClick()
+{
+    TApplication::RunHandler([this] {
+        initialisiere();
+        Abbruch = true;
+        startVorgemerkt = false;
+        StartBtn->setEnabled(true);
+        StartBtn->requestFocus();
+    });
+}
+
+void TForm1::start()
+{
+    while (spaltenschritt()) {
+    }
+}
+
+// One column step: false when the chain of column steps ends.
+bool TForm1::spaltenschritt()
+{
+    if (Abbruch || Anzahl(Stellung) == 8 || beenden) {
+        StartBtn->setEnabled(true);
+        return false;
+    }
+    const int spalte = Anzahl(Stellung) + 1;
+    int zeile = NaechsteZeile[spalte];
+    bool frei = false;
+    if (zeile <= 8) {
+        while (!(frei = zug(spalte, zeile)) && zeile < 8 && !beenden)
+            ++zeile;
+    }
+    if (frei)
+        NaechsteZeile[spalte] = zeile + 1;
+    else
+        zurueck(zeile, spalte);
+    return true;
+}
+
+// One trial placement: counted, shown, judged and held for the move time.
+bool TForm1::zug(int spalte, int zeile)
+{
+    ZugNrEdit->setNumber(ZugNrEdit->number() + 1);
+    SG->setCell(spalte, zeile - 1, QString());
+    SG->setCell(spalte, 0, QString());
+    Stellung[spalte] = zeile;
+    SG->setCell(spalte, zeile, u"D"_s);
+    const bool frei = stellungOK(Stellung);
+    TApplication::ProcessMessages();
+    const int zugzeit = SpinEdit1->value();
+    if (zugzeit > 0)
+        pause(std::min(zugzeit, MaxZugzeit));
+    return frei;
+}
+
+void TForm1::zurueck(int zeile, int spalte)
+{
+    Stellung[spalte] = 0;
+    SG->setCell(spalte, zeile, QString());
+    SG->setCell(spalte, 0, u"D"_s);
+    if (spalte > 1) {
+        const int vorige = spalte - 1;
+        if (Stellung[vorige] != 0)
+            SG->setCell(vorige, Stellung[vorige], QString());
+        Stellung[vorige] = 0;
+        SG->setCell(vorige, 0, u"D"_s);
+    }
+    NaechsteZeile[spalte] = 1;
+}
+
+void TForm1::pause(int ms)
+{
+    const std::uint32_t dauer = static_cast<std::uint32_t>(std::max(ms, 0));
+    const std::uint32_t t0 = uhr->ticks();
+    for (;;) {
+        TApplication::ProcessMessages();
+        const std::uint32_t vergangen = uhr->ticks() - t0; // modulo 2^32: a wrap changes nothing
+        if (vergangen > dauer || beenden)
+            return;
+        uhr->waitForEvent(dauer - vergangen + 1);
+    }
+}
+
+int TForm1::Anzahl(TStellung a) const
+{
+    return static_cast<int>(std::count_if(a.zeilen.begin(), a.zeilen.end(),
+                                          [](std::int32_t zeile) { return zeile != 0; }));
+}
+
+bool TForm1::stellungOK(TStellung a)
+{
+    bool konflikt = false;
+    for (int i = 1; i <= 7; ++i) {
+        for (int j = i + 1; j <= 8; ++j) {
+            if (!konflikt && a[i] != 0 && a[j] != 0)
+                konflikt = a[i] == a[j] || a[i] - a[j] == i - j || a[i] - a[j] == j - i;
+        }
+    }
+    Shape1->setBrushColor(konflikt ? clRed : clLime);
+    return !konflikt;
+}

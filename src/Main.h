@@ -1,0 +1,86 @@
+#pragma once
+
+#include "ui_Main.h"
+
+#include <QScrollArea>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class TickClock;
+
+// One entry per board column, indexed 1 to 8: a queen's row (0 for none) or a resume row.
+struct TStellung
+{
+    std::array<std::int32_t, 8> zeilen{};
+
+    std::int32_t &operator[](int spalte) { return zeilen[index(spalte)]; }
+    std::int32_t operator[](int spalte) const { return zeilen[index(spalte)]; }
+    friend bool operator==(const TStellung &, const TStellung &) = default;
+
+private:
+    static std::size_t index(int spalte)
+    {
+        Q_ASSERT(spalte >= 1 && spalte <= 8);
+        return static_cast<std::size_t>(spalte - 1);
+    }
+};
+
+// The search state, shared by the window's methods for the whole run.
+extern TStellung Stellung;      // the queen's row per column, 0 for none
+extern TStellung NaechsteZeile; // the row at which each column's search resumes, 9 for none left
+extern bool Abbruch;            // asks the search to stop at its next column step
+
+// The program's one window: the board, the lamp, the move time, the move counter and the two
+// buttons, with the stepwise backtracking search that drives them.
+class TForm1 : public QScrollArea, public Ui::TForm1
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The longest hold of a move; a larger move time in the field is held this long.
+    static constexpr int MaxZugzeit = 1000;
+
+    void pause(int ms);
+    void start();
+    int Anzahl(TStellung a) const;
+    bool stellungOK(TStellung a);
+    void zurueck(int zeile, int spalte);
+
+    void setTickClock(std::unique_ptr<TickClock> clock);
+
+public slots:
+    void FormActivate();
+    void StartBtnClick();
+    void AbbruchBtnClick();
+
+signals:
+    // The window's first activation; comes once per run.
+    void OnActivate();
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void initialisiere();
+    void startBefehl();
+    bool spaltenschritt();
+    bool zug(int spalte, int zeile);
+    void fitLabelsToText();
+    void fitOuterSize();
+    void centerOnScreen();
+
+    std::unique_ptr<TickClock> uhr;
+    bool aktiviert = false;
+    bool initialisiert = false;
+    bool sucheLaeuft = false;
+    bool startVorgemerkt = false;
+    bool beenden = false;
+};
+
+extern TForm1 *Form1;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPalette>
+
+// A text field holding an integer. Its fill can take another palette role, so that a read-only
+// field reads as a display.
+class TIntEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(int number READ number WRITE setNumber)
+    Q_PROPERTY(QPalette::ColorRole colorRole READ colorRole WRITE setColorRole)
+
+public:
+    explicit TIntEdit(QWidget *parent = nullptr);
+
+    // The text as a whole number; a text that is none reads as 0.
+    int number() const;
+    // The number in decimal, unclamped.
+    void setNumber(int number);
+
+    QPalette::ColorRole colorRole() const { return fill; }
+    void setColorRole(QPalette::ColorRole role);
+
+private:
+    QPalette::ColorRole fill = QPalette::Base;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Colors.h"
+
+#include <QWidget>
+
+// The lamp: a circle filling its box, outlined in black and filled with its brush colour.
+class TShape : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TShape(QWidget *parent = nullptr);
+
+    TColor brushColor() const { return brush; }
+    // Repaints only when the colour differs; signals every call.
+    void setBrushColor(TColor color);
+
+    QSize sizeHint() const override { return {41, 41}; }
+
+signals:
+    void brushColorSet(TColor color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TColor brush = clWhite;
+};

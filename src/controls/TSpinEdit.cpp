@@ -1,0 +1,78 @@
+#include "TSpinEdit.h"
+
+#include "WholeNumber.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+
+#include <algorithm>
+
+TSpinEdit::TSpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
+{
+    setValue(0);
+}
+
+int TSpinEdit::value() const
+{
+    return parseWholeNumber(lineEdit()->text()).value_or(minimum);
+}
+
+void TSpinEdit::setValue(int value)
+{
+    setText(QString::number(clamped(value)));
+}
+
+void TSpinEdit::setText(const QString &text)
+{
+    lineEdit()->setText(text);
+}
+
+int TSpinEdit::clamped(std::int64_t value) const
+{
+    return static_cast<int>(std::clamp<std::int64_t>(value, minimum, std::max(minimum, maximum)));
+}
+
+void TSpinEdit::stepBy(int steps)
+{
+    setValue(clamped(std::int64_t{value()} + std::int64_t{steps} * step));
+}
+
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const
+{
+    return StepUpEnabled | StepDownEnabled;
+}
+
+QValidator::State TSpinEdit::validate(QString &, int &) const
+{
+    // Typing is filtered key by key; pasted text is taken as it is.
+    return QValidator::Acceptable;
+}
+
+bool TSpinEdit::isAcceptedCharacter(QChar ch)
+{
+    return (ch >= u'0' && ch <= u'9') || ch == u'+' || ch == u'-' ||
+           ch == QLocale().decimalPoint().front();
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QString typed = event->text();
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    const bool printable = !typed.isEmpty() && typed.front().isPrint();
+    if (printable && !command && !std::all_of(typed.begin(), typed.end(), isAcceptedCharacter)) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    QAbstractSpinBox::keyPressEvent(event);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractSpinBox::focusOutEvent(event);
+    const int current = value();
+    if (current < minimum || current > maximum)
+        setValue(current);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QAbstractSpinBox>
+
+#include <cstdint>
+
+// The move-time field. Its value is its text: any typed whole number stays as typed until the
+// focus leaves, so it reads unclamped; writing, stepping and leaving clamp to MinValue..MaxValue.
+class TSpinEdit : public QAbstractSpinBox
+{
+    Q_OBJECT
+    Q_PROPERTY(int increment READ increment WRITE setIncrement)
+    Q_PROPERTY(int minValue READ minValue WRITE setMinValue)
+    Q_PROPERTY(int maxValue READ maxValue WRITE setMaxValue)
+    Q_PROPERTY(int value READ value WRITE setValue)
+
+public:
+    explicit TSpinEdit(QWidget *parent = nullptr);
+
+    int increment() const { return step; }
+    void setIncrement(int increment) { step = increment; }
+    int minValue() const { return minimum; }
+    void setMinValue(int value) { minimum = value; }
+    int maxValue() const { return maximum; }
+    void setMaxValue(int value) { maximum = value; }
+
+    // The text as a whole number; a text that is none reads as MinValue.
+    int value() const;
+    void setValue(int value);
+    // Sets the text as it stands, as pasting does.
+    void setText(const QString &text);
+
+    void stepBy(int steps) override;
+    QValidator::State validate(QString &input, int &pos) const override;
+
+    // Characters that typing may insert: digits, signs and the decimal separator.
+    static bool isAcceptedCharacter(QChar ch);
+
+protected:
+    StepEnabled stepEnabled() const override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    int clamped(std::int64_t value) const;
+
+    int step = 1;
+    int minimum = 0;
+    int maximum = 100;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPalette>
+#include <QStaticText>
+#include <QWidget>
+
+#include <array>
+
+// The board: a grid of 9 x 9 text cells, column 0 and row 0 fixed, inside a sunken border.
+// Disabled in the layout, so it takes no input, yet painted like an enabled grid.
+class TStringGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ColCount = 9;
+    static constexpr int RowCount = 9;
+
+    explicit TStringGrid(QWidget *parent = nullptr);
+
+    QString cell(int col, int row) const;
+    // A write outside the grid names no cell and is ignored; a write repaints only its cell.
+    void setCell(int col, int row, const QString &text);
+
+    QRect cellRect(int col, int row) const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    static constexpr int CellSize = 24;
+    static constexpr int LineWidth = 1;
+    static constexpr int BorderWidth = 2;
+    static constexpr int TextInset = 2;
+    static constexpr int Pitch = CellSize + LineWidth;
+    // The cell that a grid without focus shows in the selection colours.
+    static constexpr int CurrentCol = 1;
+    static constexpr int CurrentRow = 1;
+
+    static bool contains(int col, int row);
+    static int index(int col, int row) { return row * ColCount + col; }
+    QRect insideRect() const;
+    void paintCell(QPainter &painter, int col, int row);
+    void refreshColors();
+
+    std::array<QStaticText, ColCount * RowCount> texts;
+    // Looked up once per palette change rather than once per cell.
+    QPalette activeColors;
+};

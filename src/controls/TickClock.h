@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QTimer>
+
+#include <cstdint>
+
+// The pause's clock: milliseconds since system start, 32 bits wide, so it wraps to 0 after
+// about 49.7 days; differences of two readings are taken modulo 2^32.
+class TickClock
+{
+public:
+    TickClock();
+    virtual ~TickClock() = default;
+    TickClock(const TickClock &) = delete;
+    TickClock &operator=(const TickClock &) = delete;
+
+    virtual std::uint32_t ticks();
+
+    // Handles the next event that arrives, or returns after `ms` milliseconds if none does.
+    virtual void waitForEvent(std::uint32_t ms);
+
+private:
+    // Only wakes the wait; a precise timer, because a coarse one may fire early and leave the
+    // wait blocked with no event to end it.
+    QTimer wakeUp;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QStringView>
+
+#include <cstdint>
+#include <optional>
+
+// A text that is a whole decimal number with an optional sign and nothing else, within the
+// signed 32-bit range; anything else (empty, "-", blanks, a decimal separator) is no number.
+std::optional<std::int32_t> parseWholeNumber(QStringView text);

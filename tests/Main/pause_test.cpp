@@ -1,0 +1,111 @@
+#include "FormFixture.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+class PauseTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lastsStrictlyLongerThanItsTime_data();
+    void lastsStrictlyLongerThanItsTime();
+    void processesMessagesAtLeastOnce();
+    void endsWithNoOutsideEvent();
+    void holdsEachMoveForTheBoundedMoveTime_data();
+    void holdsEachMoveForTheBoundedMoveTime();
+};
+
+void PauseTest::lastsStrictlyLongerThanItsTime_data()
+{
+    using WakeUp = FakeClock::WakeUp;
+    QTest::addColumn<uint>("start");
+    QTest::addColumn<WakeUp>("wakeUp");
+
+    QTest::newRow("on time") << 1000u << WakeUp::OnTime;
+    QTest::newRow("timer fires early") << 1000u << WakeUp::EarlyByFivePercent;
+    QTest::newRow("timer fires late") << 1000u << WakeUp::LateBySeven;
+    QTest::newRow("events every 7 ms") << 1000u << WakeUp::EventEverySeven;
+    QTest::newRow("clock wraps") << UINT32_MAX - 300 << WakeUp::EventEverySeven;
+    QTest::newRow("clock wraps at once") << UINT32_MAX << WakeUp::EarlyByFivePercent;
+    QTest::newRow("clock wraps on the last wait") << UINT32_MAX - 1000 << WakeUp::OnTime;
+}
+
+void PauseTest::lastsStrictlyLongerThanItsTime()
+{
+    QFETCH(uint, start);
+    QFETCH(FakeClock::WakeUp, wakeUp);
+    TForm1 form;
+    auto clock = std::make_unique<FakeClock>(start, wakeUp);
+    FakeClock &uhr = *clock;
+    form.setTickClock(std::move(clock));
+
+    form.pause(1000);
+
+    const std::uint32_t vergangen = uhr.now - start;
+    QVERIFY2(vergangen > 1000, qPrintable(QString::number(vergangen)));
+    QVERIFY2(vergangen <= 1001 + 7, qPrintable(QString::number(vergangen)));
+}
+
+void PauseTest::processesMessagesAtLeastOnce()
+{
+    TForm1 form;
+    auto clock = std::make_unique<FakeClock>(0);
+    FakeClock &uhr = *clock;
+    form.setTickClock(std::move(clock));
+    bool verarbeitet = false;
+    QTimer::singleShot(0, &form, [&] {
+        verarbeitet = true;
+        uhr.now += 5000; // the pause's time is over before it looks
+    });
+
+    form.pause(1000);
+
+    QVERIFY(verarbeitet);
+    QCOMPARE(uhr.waits, 0);
+}
+
+void PauseTest::endsWithNoOutsideEvent()
+{
+    TForm1 form;
+    QElapsedTimer gemessen;
+    gemessen.start();
+    form.pause(30);
+    QVERIFY(gemessen.elapsed() >= 30);
+}
+
+void PauseTest::holdsEachMoveForTheBoundedMoveTime_data()
+{
+    QTest::addColumn<QString>("zugzeit");
+    QTest::addColumn<std::uint32_t>("gehalten");
+
+    QTest::newRow("1000") << u"1000"_s << 1001u;
+    QTest::newRow("20") << u"20"_s << 21u;
+    QTest::newRow("5000 is held 1000") << u"5000"_s << 1001u;
+    QTest::newRow("0, no pause") << u"0"_s << 0u;
+    QTest::newRow("-20, no pause") << u"-20"_s << 0u;
+    QTest::newRow("no number, no pause") << u"x"_s << 0u;
+}
+
+void PauseTest::holdsEachMoveForTheBoundedMoveTime()
+{
+    QFETCH(QString, zugzeit);
+    QFETCH(std::uint32_t, gehalten);
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    auto clock = std::make_unique<FakeClock>(0);
+    FakeClock &uhr = *clock;
+    form.setTickClock(std::move(clock));
+    form.SpinEdit1->setText(zugzeit);
+    fixture.clickDuringMove(1, form.AbbruchBtn);
+
+    QCOMPARE(fixture.pressStart(), 1);
+    QCOMPARE(uhr.now, gehalten);
+    QCOMPARE(form.SpinEdit1->text(), zugzeit);
+}
+
+QTEST_MAIN(PauseTest)
+#include "pause_test.moc"

@@ -1,0 +1,51 @@
+#include "FormFixture.h"
+
+#include <QTest>
+
+class StellungTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void judgesEveryPairAndSetsTheLamp_data();
+    void judgesEveryPairAndSetsTheLamp();
+};
+
+void StellungTest::judgesEveryPairAndSetsTheLamp_data()
+{
+    QTest::addColumn<TStellung>("stellung");
+    QTest::addColumn<int>("anzahl");
+    QTest::addColumn<bool>("ok");
+
+    QTest::newRow("empty board") << TStellung{} << 0 << true;
+    QTest::newRow("one queen, column 1") << stellungAus({8}) << 1 << true;
+    QTest::newRow("one queen, column 8") << stellungAus({0, 0, 0, 0, 0, 0, 0, 1}) << 1 << true;
+    QTest::newRow("same row") << stellungAus({3, 0, 0, 0, 3}) << 2 << false;
+    QTest::newRow("falling diagonal") << stellungAus({1, 2}) << 2 << false;
+    QTest::newRow("rising diagonal") << stellungAus({2, 1}) << 2 << false;
+    QTest::newRow("knight's distance") << stellungAus({1, 3}) << 2 << true;
+    QTest::newRow("a solution") << stellungAus({1, 5, 8, 6, 3, 7, 2, 4}) << 8 << true;
+    QTest::newRow("seven of a solution") << stellungAus({1, 5, 8, 6, 3, 7, 2}) << 7 << true;
+    QTest::newRow("conflict without the last queen") << stellungAus({1, 2, 5}) << 3 << false;
+    QTest::newRow("gap, diagonal") << stellungAus({0, 1, 0, 3}) << 2 << false;
+    QTest::newRow("gap, no conflict") << stellungAus({0, 1, 0, 4}) << 2 << true;
+    QTest::newRow("long diagonal") << stellungAus({1, 0, 0, 0, 0, 0, 0, 8}) << 2 << false;
+}
+
+void StellungTest::judgesEveryPairAndSetsTheLamp()
+{
+    QFETCH(TStellung, stellung);
+    QFETCH(int, anzahl);
+    QFETCH(bool, ok);
+    TForm1 form;
+    const TStellung before = stellung;
+
+    QCOMPARE(form.Anzahl(stellung), anzahl);
+    form.Shape1->setBrushColor(ok ? clRed : clLime);
+    QCOMPARE(form.stellungOK(stellung), ok);
+    QCOMPARE(form.Shape1->brushColor(), ok ? clLime : clRed);
+    QCOMPARE(stellung, before);
+}
+
+QTEST_MAIN(StellungTest)
+#include "stellung_test.moc"

@@ -1,0 +1,285 @@
+#include "FormFixture.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ersteLoesung = u"15863724"_s;
+const QString zweiteLoesung = u"16837425"_s;
+
+// Every solution, in lexicographic order, found by plain recursion independent of the window.
+void sammleLoesungen(TStellung &stellung, int spalte, QStringList &loesungen)
+{
+    if (spalte > 8) {
+        loesungen << zeilenVon(stellung);
+        return;
+    }
+    for (int zeile = 1; zeile <= 8; ++zeile) {
+        bool frei = true;
+        for (int links = 1; links < spalte && frei; ++links)
+            frei = stellung[links] != zeile && std::abs(stellung[links] - zeile) != spalte - links;
+        if (!frei)
+            continue;
+        stellung[spalte] = zeile;
+        sammleLoesungen(stellung, spalte + 1, loesungen);
+        stellung[spalte] = 0;
+    }
+}
+
+QStringList alleLoesungen()
+{
+    TStellung leer;
+    QStringList loesungen;
+    sammleLoesungen(leer, 1, loesungen);
+    return loesungen;
+}
+
+// A move as "(column,row) lamp".
+QString zug(int spalte, int zeile, TColor lampe)
+{
+    return u"(%1,%2) %3"_s.arg(spalte).arg(zeile).arg(lampe == clRed ? u"red"_s : u"lime"_s);
+}
+
+// Records every move as the lamp judges it: the newest queen stands in the highest column.
+void zuegeAufzeichnen(TForm1 &form, QStringList &zuege)
+{
+    QObject::connect(form.Shape1, &TShape::brushColorSet, &form, [&zuege](TColor lampe) {
+        int spalte = 8;
+        while (spalte > 1 && Stellung[spalte] == 0)
+            --spalte;
+        zuege << zug(spalte, Stellung[spalte], lampe);
+    });
+}
+
+} // namespace
+
+// Keeps the window's activation from reaching it.
+class HoldActivation : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::WindowActivate;
+    }
+};
+
+class SucheTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void showsEverySolutionInOrderAndStartsOver();
+    void firstMovesAndTheFirstSolution();
+    void resumesAfterASeventhQueenInRowEight();
+    void abortStopsAtTheNextColumnStep_data();
+    void abortStopsAtTheNextColumnStep();
+    void abortOutsideASearchChangesNothing();
+    void startWhileStoppingWaitsForTheRunningChain();
+    void aClickBeforeTheFirstActivationInitialisesFirst();
+
+private:
+    std::unique_ptr<FormFixture> fixture;
+};
+
+void SucheTest::init()
+{
+    fixture = std::make_unique<FormFixture>();
+    fixture->setMoveTime(0);
+}
+
+void SucheTest::cleanup()
+{
+    fixture.reset();
+}
+
+void SucheTest::showsEverySolutionInOrderAndStartsOver()
+{
+    const QStringList erwartet = alleLoesungen();
+    QCOMPARE(erwartet.size(), 92);
+
+    QStringList gezeigt;
+    std::vector<int> zuege;
+    for (int n = 0; n < 92; ++n) {
+        zuege.push_back(fixture->pressStart());
+        QVERIFY(fixture->form().stellungOK(Stellung));
+        gezeigt << zeilenVon(Stellung);
+    }
+    QCOMPARE(gezeigt, erwartet);
+
+    QCOMPARE(zuege[0], 876);
+    QCOMPARE(zuege[1], 260);
+    QCOMPARE(gezeigt[32], u"42736851"_s);
+    QCOMPARE(zuege[32], 5);
+    QCOMPARE(*std::min_element(zuege.begin(), zuege.end()), 5);
+    QCOMPARE(gezeigt[88], u"82417536"_s);
+    QCOMPARE(zuege[88], 500);
+    QCOMPARE(*std::max_element(zuege.begin() + 1, zuege.end()), 500);
+    QCOMPARE(std::accumulate(zuege.begin(), zuege.end(), 0), 14533);
+
+    QCOMPARE(fixture->pressStart(), 1741);
+    QCOMPARE(zeilenVon(Stellung), ersteLoesung);
+}
+
+void SucheTest::firstMovesAndTheFirstSolution()
+{
+    TForm1 &form = fixture->form();
+    QStringList zuege;
+    zuegeAufzeichnen(form, zuege);
+
+    QCOMPARE(fixture->pressStart(), 876);
+
+    QStringList erwartet{zug(1, 1, clLime), zug(2, 1, clRed), zug(2, 2, clRed), zug(2, 3, clLime)};
+    const auto rot = [&erwartet](int spalte, int von, int bis) {
+        for (int zeile = von; zeile <= bis; ++zeile)
+            erwartet << zug(spalte, zeile, clRed);
+    };
+    rot(3, 1, 4);
+    erwartet << zug(3, 5, clLime);
+    rot(4, 1, 1);
+    erwartet << zug(4, 2, clLime);
+    rot(5, 1, 3);
+    erwartet << zug(5, 4, clLime);
+    rot(6, 1, 8);
+    rot(5, 5, 7);
+    erwartet << zug(5, 8, clLime);
+    rot(6, 1, 8);
+    rot(4, 3, 3);
+    QCOMPARE(erwartet.size(), 36);
+    QCOMPARE(zuege.size(), 876);
+    QCOMPARE(zuege.first(36), erwartet);
+
+    QCOMPARE(zeilenVon(Stellung), ersteLoesung);
+    for (int spalte = 1; spalte <= 8; ++spalte) {
+        QCOMPARE(form.SG->cell(spalte, 0), QString());
+        QCOMPARE(form.SG->cell(0, spalte), QString::number(spalte));
+        for (int zeile = 1; zeile <= 8; ++zeile)
+            QCOMPARE(form.SG->cell(spalte, zeile), zeile == Stellung[spalte] ? u"D"_s : QString());
+    }
+    QCOMPARE(form.SG->cell(0, 0), QString());
+    QCOMPARE(form.Shape1->brushColor(), clLime);
+    QCOMPARE(form.ZugNrEdit->text(), u"876"_s);
+    QCOMPARE(form.StartBtn->text(), u"weiter"_s);
+    QVERIFY(form.StartBtn->isEnabled());
+    QVERIFY(form.AbbruchBtn->hasFocus());
+}
+
+void SucheTest::resumesAfterASeventhQueenInRowEight()
+{
+    TForm1 &form = fixture->form();
+    while (zeilenVon(Stellung) != u"35714286"_s)
+        QVERIFY(fixture->pressStart() > 0);
+
+    bool ersterZug = true;
+    QObject::connect(form.Shape1, &TShape::brushColorSet, &form, [&] {
+        if (!std::exchange(ersterZug, false))
+            return;
+        QCOMPARE(zeilenVon(Stellung), u"357143"_s);
+        QCOMPARE(form.SG->cell(6, 2), QString());
+        QCOMPARE(form.SG->cell(7, 8), QString());
+        QCOMPARE(form.SG->cell(8, 6), QString());
+        for (int spalte = 7; spalte <= 8; ++spalte)
+            QCOMPARE(form.SG->cell(spalte, 0), u"D"_s);
+    });
+    fixture->pressStart();
+    QVERIFY(!ersterZug);
+}
+
+void SucheTest::abortStopsAtTheNextColumnStep_data()
+{
+    QTest::addColumn<int>("abbruchImZug");
+    QTest::addColumn<int>("zuege");
+    QTest::addColumn<QString>("stellung");
+    QTest::addColumn<int>("weitereZuege");
+    QTest::addColumn<QString>("weiter");
+
+    QTest::newRow("move 1") << 1 << 1 << u"1"_s << 875 << ersteLoesung;
+    QTest::newRow("move 2") << 2 << 4 << u"13"_s << 872 << ersteLoesung;
+    QTest::newRow("move 871") << 871 << 872 << u"1586372"_s << 260 << zweiteLoesung;
+    QTest::newRow("move 872") << 872 << 872 << u"1586372"_s << 260 << zweiteLoesung;
+    QTest::newRow("move 873") << 873 << 876 << ersteLoesung << 260 << zweiteLoesung;
+    QTest::newRow("move 876") << 876 << 876 << ersteLoesung << 260 << zweiteLoesung;
+}
+
+void SucheTest::abortStopsAtTheNextColumnStep()
+{
+    QFETCH(int, abbruchImZug);
+    QFETCH(int, zuege);
+    QFETCH(QString, stellung);
+    QFETCH(int, weitereZuege);
+    QFETCH(QString, weiter);
+    TForm1 &form = fixture->form();
+
+    fixture->clickDuringMove(abbruchImZug, form.AbbruchBtn);
+    QCOMPARE(fixture->pressStart(), zuege);
+    QCOMPARE(zeilenVon(Stellung), stellung);
+    QVERIFY(form.StartBtn->isEnabled());
+    QVERIFY(form.StartBtn->hasFocus());
+
+    QCOMPARE(fixture->pressStart(), weitereZuege);
+    QCOMPARE(zeilenVon(Stellung), weiter);
+}
+
+void SucheTest::abortOutsideASearchChangesNothing()
+{
+    TForm1 &form = fixture->form();
+    form.AbbruchBtn->click();
+    QVERIFY(form.StartBtn->isEnabled());
+    QVERIFY(form.StartBtn->hasFocus());
+    QCOMPARE(form.SG->cell(1, 0), u"D"_s);
+    QCOMPARE(form.ZugNrEdit->text(), u"0"_s);
+    QCOMPARE(form.Shape1->brushColor(), clWhite);
+
+    QCOMPARE(fixture->pressStart(), 876);
+    QCOMPARE(zeilenVon(Stellung), ersteLoesung);
+}
+
+void SucheTest::startWhileStoppingWaitsForTheRunningChain()
+{
+    TForm1 &form = fixture->form();
+    // The abort in move 2 lets column 2 go on to row 3; Start comes during move 3.
+    fixture->clickDuringMove(2, form.AbbruchBtn);
+    fixture->clickDuringMove(3, form.StartBtn);
+
+    form.StartBtn->click();
+
+    // One continuous search from rows 1 and 3 to the first solution, as after a later Start.
+    QCOMPARE(zeilenVon(Stellung), ersteLoesung);
+    QCOMPARE(form.ZugNrEdit->number(), 872);
+    QVERIFY(form.StartBtn->isEnabled());
+    QVERIFY(form.AbbruchBtn->hasFocus());
+    QCOMPARE(fixture->pressStart(), 260);
+    QCOMPARE(zeilenVon(Stellung), zweiteLoesung);
+}
+
+void SucheTest::aClickBeforeTheFirstActivationInitialisesFirst()
+{
+    fixture.reset();
+    TForm1 form;
+    Form1 = &form;
+    // As on X11 without a window manager, the click comes before the activation.
+    HoldActivation hold;
+    form.installEventFilter(&hold);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.SpinEdit1->setValue(0);
+
+    QTest::mouseClick(form.StartBtn, Qt::LeftButton);
+
+    QCOMPARE(form.ZugNrEdit->number(), 876);
+    QCOMPARE(zeilenVon(Stellung), ersteLoesung);
+    for (int spalte = 1; spalte <= 8; ++spalte)
+        QCOMPARE(form.SG->cell(0, spalte), QString::number(spalte));
+    Form1 = nullptr;
+}
+
+QTEST_MAIN(SucheTest)
+#include "suche_test.moc"

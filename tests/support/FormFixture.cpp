@@ -1,0 +1,79 @@
+#include "FormFixture.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QTest>
+
+TStellung stellungAus(std::initializer_list<int> zeilen)
+{
+    TStellung stellung;
+    int spalte = 1;
+    for (const int zeile : zeilen)
+        stellung[spalte++] = zeile;
+    return stellung;
+}
+
+QString zeilenVon(const TStellung &stellung)
+{
+    QString digits;
+    for (int spalte = 1; spalte <= 8 && stellung[spalte] != 0; ++spalte)
+        digits += QString::number(stellung[spalte]);
+    return digits;
+}
+
+FormFixture::FormFixture() : window(std::make_unique<TForm1>())
+{
+    Form1 = window.get();
+    window->show();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qFatal("the window did not become active");
+}
+
+FormFixture::~FormFixture()
+{
+    Form1 = nullptr;
+}
+
+void FormFixture::setMoveTime(int ms)
+{
+    window->SpinEdit1->setValue(ms);
+}
+
+int FormFixture::pressStart()
+{
+    window->StartBtn->click();
+    return window->ZugNrEdit->number();
+}
+
+void FormFixture::clickDuringMove(int move, QAbstractButton *button)
+{
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(window->Shape1, &TShape::brushColorSet, button, [=, this] {
+        if (window->ZugNrEdit->number() != move)
+            return;
+        QObject::disconnect(*once);
+        QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+    });
+}
+
+FakeClock::FakeClock(std::uint32_t start, WakeUp wakeUp) : now(start), wakeUp(wakeUp) {}
+
+void FakeClock::waitForEvent(std::uint32_t ms)
+{
+    ++waits;
+    switch (wakeUp) {
+    case WakeUp::OnTime:
+        now += ms;
+        break;
+    case WakeUp::EarlyByFivePercent:
+        now += ms - ms / 20;
+        break;
+    case WakeUp::LateBySeven:
+        now += ms + 7;
+        break;
+    case WakeUp::EventEverySeven:
+        now += std::min(ms, 7u);
+        break;
+    }
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Main.h"
+#include "controls/TickClock.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+
+Q_DECLARE_METATYPE(TStellung)
+
+// A position from its rows, column 1 first; missing columns hold no queen.
+TStellung stellungAus(std::initializer_list<int> zeilen);
+// The rows of a position as digits, "15863724"; empty columns at the end are left out.
+QString zeilenVon(const TStellung &stellung);
+
+// The window, shown and activated, as a user first sees it; the only TForm1 while it lives.
+class FormFixture
+{
+public:
+    FormFixture();
+    ~FormFixture();
+    FormFixture(const FormFixture &) = delete;
+    FormFixture &operator=(const FormFixture &) = delete;
+
+    TForm1 &form() { return *window; }
+    void setMoveTime(int ms);
+
+    // Presses Start and returns the moves made until the search stopped.
+    int pressStart();
+
+    // Clicks a button once, from inside the search's message processing during the given move
+    // of the next search that reaches it.
+    void clickDuringMove(int move, QAbstractButton *button);
+
+private:
+    std::unique_ptr<TForm1> window;
+};
+
+// A clock that moves only when the pause waits, and then as the chosen wake-up says.
+class FakeClock : public TickClock
+{
+public:
+    enum class WakeUp {
+        OnTime,             // after the full time asked for
+        EarlyByFivePercent, // as a coarse timer may
+        LateBySeven,        // as a busy machine may
+        EventEverySeven,    // an event arrives every 7 ms, before the time is up
+    };
+
+    explicit FakeClock(std::uint32_t start, WakeUp wakeUp = WakeUp::OnTime);
+
+    std::uint32_t ticks() override { return now; }
+    void waitForEvent(std::uint32_t ms) override;
+
+    std::uint32_t now;
+    int waits = 0;
+
+private:
+    WakeUp wakeUp;
+};
+Q_DECLARE_METATYPE(FakeClock::WakeUp)
