@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
 
 TStellung stellungAus(std::initializer_list<int> zeilen)
 {
@@ -45,15 +46,20 @@ int FormFixture::pressStart()
     return window->ZugNrEdit->number();
 }
 
-void FormFixture::clickDuringMove(int move, QAbstractButton *button)
+void FormFixture::duringMove(int move, std::function<void()> action)
 {
     auto once = std::make_shared<QMetaObject::Connection>();
-    *once = QObject::connect(window->Shape1, &TShape::brushColorSet, button, [=, this] {
+    *once = QObject::connect(window->Shape1, &TShape::brushColorSet, window.get(), [=, this] {
         if (window->ZugNrEdit->number() != move)
             return;
         QObject::disconnect(*once);
-        QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+        QTimer::singleShot(0, window.get(), action);
     });
+}
+
+void FormFixture::clickDuringMove(int move, QAbstractButton *button)
+{
+    duringMove(move, [button] { button->click(); });
 }
 
 FakeClock::FakeClock(std::uint32_t start, WakeUp wakeUp) : now(start), wakeUp(wakeUp) {}

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -32,8 +33,9 @@ public:
     // Presses Start and returns the moves made until the search stopped.
     int pressStart();
 
-    // Clicks a button once, from inside the search's message processing during the given move
+    // Runs an action once, from inside the search's message processing, during the given move
     // of the next search that reaches it.
+    void duringMove(int move, std::function<void()> action);
     void clickDuringMove(int move, QAbstractButton *button);
 
 private:

@@ -1,0 +1,212 @@
+#include "FormFixture.h"
+
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Time stands still, so a pause ends only if something else ends it; waits still block.
+class FrozenClock : public TickClock
+{
+public:
+    std::uint32_t ticks() override { return 0; }
+};
+
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+} // namespace
+
+class FensterTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstLook();
+    void tabOrderSkipsTheGridAndADisabledStart();
+    void enterPressesTheFocusedButton();
+    void moveNumberFieldTakesNoTyping();
+    void closeWhileIdleEndsTheProgram();
+    void closeDuringAPauseEndsTheSearchAtOnce();
+    void scrollBarsBelowTheControlsArea_data();
+    void scrollBarsBelowTheControlsArea();
+    void refusedFocusShowsAnErrorBoxAndGoesOn();
+};
+
+void FensterTest::firstLook()
+{
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+
+    QCOMPARE(form.windowTitle(), u"Acht-Quorin-Problem"_s);
+    QCOMPARE(form.frameGeometry().size(), QSize(398, 300));
+    QCOMPARE(form.SG->cell(0, 0), QString());
+    for (int i = 1; i <= 8; ++i) {
+        QCOMPARE(form.SG->cell(i, 0), u"D"_s);
+        QCOMPARE(form.SG->cell(0, i), QString::number(i));
+        for (int zeile = 1; zeile <= 8; ++zeile)
+            QCOMPARE(form.SG->cell(i, zeile), QString());
+    }
+    QCOMPARE(form.Shape1->brushColor(), clWhite);
+    QCOMPARE(form.SpinEdit1->text(), u"1000"_s);
+    QCOMPARE(form.ZugNrEdit->text(), u"0"_s);
+    QCOMPARE(form.StartBtn->text(), u"Start"_s);
+    QCOMPARE(form.AbbruchBtn->text(), u"Abbruch"_s);
+    QCOMPARE(form.Label1->text(), u"Zugzeit in ms"_s);
+    QCOMPARE(form.Label2->text(), u"Zug-Nr."_s);
+    QCOMPARE(focused(), form.StartBtn);
+    QVERIFY(!form.SG->isEnabled());
+}
+
+void FensterTest::tabOrderSkipsTheGridAndADisabledStart()
+{
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    const QList<QWidget *> ring{form.StartBtn, form.AbbruchBtn, form.SpinEdit1, form.ZugNrEdit};
+    for (int i = 1; i <= 2 * ring.size(); ++i) {
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), ring[i % ring.size()]);
+    }
+    QTest::keyClick(focused(), Qt::Key_Backtab);
+    QCOMPARE(focused(), form.ZugNrEdit);
+
+    form.StartBtn->setEnabled(false);
+    const QList<QWidget *> ohneStart{form.ZugNrEdit, form.AbbruchBtn, form.SpinEdit1};
+    for (int i = 1; i <= 2 * ohneStart.size(); ++i) {
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), ohneStart[i % ohneStart.size()]);
+    }
+}
+
+void FensterTest::enterPressesTheFocusedButton()
+{
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    fixture.setMoveTime(0);
+    QWidget *imSuchlauf = nullptr;
+    fixture.duringMove(5, [&] {
+        imSuchlauf = focused();
+        QTest::keyClick(focused(), Qt::Key_Return);
+    });
+
+    QTest::keyClick(form.StartBtn, Qt::Key_Return);
+    QCOMPARE(imSuchlauf, form.AbbruchBtn);
+    QVERIFY(form.ZugNrEdit->number() < 876);
+    QCOMPARE(focused(), form.StartBtn);
+
+    QTest::keyClick(focused(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(zeilenVon(Stellung), u"15863724"_s);
+    QCOMPARE(focused(), form.AbbruchBtn);
+}
+
+void FensterTest::moveNumberFieldTakesNoTyping()
+{
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    form.ZugNrEdit->setFocus();
+    QTest::keyClicks(form.ZugNrEdit, u"123"_s);
+    QTest::keyClick(form.ZugNrEdit, Qt::Key_Backspace);
+    QTest::keyClick(form.ZugNrEdit, Qt::Key_Home);
+    QTest::keyClick(form.ZugNrEdit, Qt::Key_Delete);
+    QCOMPARE(form.ZugNrEdit->text(), u"0"_s);
+}
+
+void FensterTest::closeWhileIdleEndsTheProgram()
+{
+    FormFixture fixture;
+    QTimer::singleShot(0, &fixture.form(), &QWidget::close);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!fixture.form().isVisible());
+}
+
+void FensterTest::closeDuringAPauseEndsTheSearchAtOnce()
+{
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    form.setTickClock(std::make_unique<FrozenClock>());
+    // The move time stays 1000; with the clock frozen, only the close can end the pause.
+    fixture.duringMove(1, [&form] { QTimer::singleShot(20, &form, &QWidget::close); });
+    QTimer::singleShot(0, form.StartBtn, &QAbstractButton::click);
+
+    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(form.ZugNrEdit->number(), 1);
+    QVERIFY(!form.isVisible());
+}
+
+void FensterTest::scrollBarsBelowTheControlsArea_data()
+{
+    QTest::addColumn<QSize>("kleiner"); // than the area the controls cover, or 0 for a set size
+    QTest::addColumn<QSize>("innen");
+    QTest::addColumn<bool>("waagerecht");
+    QTest::addColumn<bool>("senkrecht");
+
+    QTest::newRow("just the controls") << QSize(0, 0) << QSize() << false << false;
+    QTest::newRow("one pixel narrower") << QSize(1, 0) << QSize() << true << false;
+    QTest::newRow("one pixel lower") << QSize(0, 1) << QSize() << false << true;
+    QTest::newRow("larger") << QSize() << QSize(800, 600) << false << false;
+}
+
+void FensterTest::scrollBarsBelowTheControlsArea()
+{
+    QFETCH(QSize, kleiner);
+    QFETCH(QSize, innen);
+    QFETCH(bool, waagerecht);
+    QFETCH(bool, senkrecht);
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    const QPoint gridAt = form.SG->mapTo(&form, QPoint());
+    QRect controls;
+    for (const QWidget *control : form.Client->findChildren<QWidget *>())
+        controls |= control->geometry();
+    QVERIFY(controls.right() >= 368 && controls.bottom() == 240);
+    if (innen.isEmpty())
+        innen = QSize(controls.right() + 1, controls.bottom() + 1) - kleiner;
+
+    form.resize(innen);
+    // A bar that appears takes room from the other direction, which may then need its bar too.
+    if (waagerecht)
+        QTRY_VERIFY(form.horizontalScrollBar()->isVisible());
+    if (senkrecht)
+        QTRY_VERIFY(form.verticalScrollBar()->isVisible());
+    if (!waagerecht && !senkrecht)
+        QTRY_COMPARE(form.viewport()->size(), innen);
+    QCOMPARE(form.SG->mapTo(&form, QPoint()), gridAt);
+    QCOMPARE(form.SG->size(), QSize(225, 225));
+}
+
+void FensterTest::refusedFocusShowsAnErrorBoxAndGoesOn()
+{
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    form.StartBtn->hide();
+    QString titel, text;
+    QMessageBox::Icon symbol = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons knoepfe;
+    QTimer::singleShot(0, &form, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        titel = box->windowTitle();
+        text = box->text();
+        symbol = box->icon();
+        knoepfe = box->standardButtons();
+        box->button(QMessageBox::Ok)->click();
+    });
+
+    form.AbbruchBtn->click();
+
+    QCOMPARE(text, u"Ein deaktiviertes oder unsichtbares Fenster kann nicht den Fokus erhalten"_s);
+    QCOMPARE(titel, QGuiApplication::applicationDisplayName());
+    QCOMPARE(symbol, QMessageBox::Critical);
+    QCOMPARE(knoepfe, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(Abbruch);
+    QVERIFY(form.StartBtn->isEnabled());
+}
+
+QTEST_MAIN(FensterTest)
+#include "fenster_test.moc"

@@ -1,0 +1,175 @@
+#include "controls/TSpinEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QStyleOptionSpinBox>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Action { None, Up, Down, UpperArrowButton, LowerArrowButton, Type, Paste, Empty };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
+
+class TSpinEditTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void stepsTypesAndClampsOnLeaving_data();
+    void stepsTypesAndClampsOnLeaving();
+    void holdingAnArrowButtonRepeats();
+    void enteringByTabSelectsTheWholeText();
+
+private:
+    QPoint arrowButtonCentre(QStyle::SubControl button) const;
+
+    std::unique_ptr<QWidget> window;
+    TSpinEdit *field = nullptr;
+    QLineEdit *neighbour = nullptr;
+};
+
+void TSpinEditTest::init()
+{
+    window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(window.get());
+    neighbour = new QLineEdit;
+    field = new TSpinEdit;
+    field->setIncrement(20);
+    field->setMaxValue(1000);
+    field->setMinValue(0);
+    layout->addWidget(neighbour);
+    layout->addWidget(field);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    neighbour->setFocus();
+}
+
+void TSpinEditTest::cleanup()
+{
+    window.reset();
+}
+
+QPoint TSpinEditTest::arrowButtonCentre(QStyle::SubControl button) const
+{
+    QStyleOptionSpinBox option;
+    option.initFrom(field);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    return field->style()->subControlRect(QStyle::CC_SpinBox, &option, button, field).center();
+}
+
+void TSpinEditTest::stepsTypesAndClampsOnLeaving_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("afterLeaving");
+
+    QTest::newRow("1000 up") << u"1000"_s << Action::Up << QString() << u"1000"_s << 1000
+                             << u"1000"_s;
+    QTest::newRow("0 down") << u"0"_s << Action::Down << QString() << u"0"_s << 0 << u"0"_s;
+    QTest::newRow("990 up") << u"990"_s << Action::Up << QString() << u"1000"_s << 1000
+                            << u"1000"_s;
+    QTest::newRow("10 down") << u"10"_s << Action::Down << QString() << u"0"_s << 0 << u"0"_s;
+    QTest::newRow("empty up") << QString() << Action::Up << QString() << u"20"_s << 20 << u"20"_s;
+    QTest::newRow("upper arrow button")
+        << u"500"_s << Action::UpperArrowButton << QString() << u"520"_s << 520 << u"520"_s;
+    QTest::newRow("lower arrow button")
+        << u"500"_s << Action::LowerArrowButton << QString() << u"480"_s << 480 << u"480"_s;
+    QTest::newRow("a letter is refused")
+        << u"100"_s << Action::Type << u"a"_s << u"100"_s << 100 << u"100"_s;
+    QTest::newRow("5000 until leaving")
+        << u"500"_s << Action::Type << u"0"_s << u"5000"_s << 5000 << u"1000"_s;
+    QTest::newRow("-20 until leaving")
+        << u""_s << Action::Type << u"-20"_s << u"-20"_s << -20 << u"0"_s;
+    QTest::newRow("signs and a decimal separator")
+        << u""_s << Action::Type << u"+1.5"_s << u"+1.5"_s << 0 << u"+1.5"_s;
+    QTest::newRow("an emptied field stays empty")
+        << u"1000"_s << Action::Empty << QString() << QString() << 0 << QString();
+    QTest::newRow("pasting is not filtered")
+        << u""_s << Action::Paste << u"12ab"_s << u"12ab"_s << 0 << u"12ab"_s;
+    QTest::newRow("beyond 32 bits") << u"99999999999"_s << Action::None << QString()
+                                    << u"99999999999"_s << 0 << u"99999999999"_s;
+}
+
+void TSpinEditTest::stepsTypesAndClampsOnLeaving()
+{
+    QFETCH(QString, before);
+    QFETCH(Action, action);
+    QFETCH(QString, input);
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QFETCH(QString, afterLeaving);
+    field->setText(before);
+    if (action != Action::UpperArrowButton && action != Action::LowerArrowButton)
+        field->setFocus(Qt::OtherFocusReason);
+
+    switch (action) {
+    case Action::None:
+        break;
+    case Action::Up:
+        QTest::keyClick(field, Qt::Key_Up);
+        break;
+    case Action::Down:
+        QTest::keyClick(field, Qt::Key_Down);
+        break;
+    case Action::UpperArrowButton:
+    case Action::LowerArrowButton: {
+        const auto button =
+            action == Action::UpperArrowButton ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown;
+        QTest::mouseClick(field, Qt::LeftButton, {}, arrowButtonCentre(button));
+        QVERIFY(field->hasFocus());
+        break;
+    }
+    case Action::Type:
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, input);
+        break;
+    case Action::Paste:
+        QGuiApplication::clipboard()->setText(input);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Action::Empty:
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        break;
+    }
+    QCOMPARE(field->text(), text);
+    QCOMPARE(field->value(), value);
+
+    neighbour->setFocus(Qt::TabFocusReason);
+    QCOMPARE(field->text(), afterLeaving);
+}
+
+void TSpinEditTest::holdingAnArrowButtonRepeats()
+{
+    field->setText(u"0"_s);
+    const QPoint up = arrowButtonCentre(QStyle::SC_SpinBoxUp);
+    QTest::mousePress(field, Qt::LeftButton, {}, up);
+    QTRY_VERIFY(field->value() >= 60);
+    QTest::mouseRelease(field, Qt::LeftButton, {}, up);
+    QCOMPARE(field->value() % 20, 0);
+}
+
+void TSpinEditTest::enteringByTabSelectsTheWholeText()
+{
+    field->setText(u"1000"_s);
+    QTest::keyClick(neighbour, Qt::Key_Tab);
+    QVERIFY(field->hasFocus());
+    QTest::keyClicks(field, u"40"_s);
+    QCOMPARE(field->text(), u"40"_s);
+}
+
+QTEST_MAIN(TSpinEditTest)
+#include "tspinedit_test.moc"
