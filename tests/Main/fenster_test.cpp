@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +47,9 @@ void FensterTest::firstLook()
 
     QCOMPARE(form.windowTitle(), u"Acht-Quorin-Problem"_s);
     QCOMPARE(form.frameGeometry().size(), QSize(398, 300));
+    const QSize bildschirm = form.screen()->geometry().size();
+    QCOMPARE(form.frameGeometry().topLeft(),
+             QPoint((bildschirm.width() - 398) / 2, (bildschirm.height() - 300) / 2));
     QCOMPARE(form.SG->cell(0, 0), QString());
     for (int i = 1; i <= 8; ++i) {
         QCOMPARE(form.SG->cell(i, 0), u"D"_s);
