@@ -230,6 +230,15 @@ bool TForm1::stellungOK(TStellung a)
                 konflikt = a[i] == a[j] || a[i] - a[j] == i - j || a[i] - a[j] == j - i;
         }
     }
-    Shape1->setBrushColor(konflikt ? clRed : clLime);
+    zeigeUrteil(konflikt);
     return !konflikt;
+}
+
+void TForm1::zeigeUrteil(bool konflikt)
+{
+    const TColor farbe = konflikt ? clRed : clLime;
+    // Said in words too, for whoever cannot tell red from green or cannot see the lamp.
+    if (Shape1->brushColor() != farbe)
+        Shape1->setAccessibleDescription(konflikt ? u"Konflikt"_s : u"kein Konflikt"_s);
+    Shape1->setBrushColor(farbe);
 }

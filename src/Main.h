@@ -71,6 +71,7 @@ private:
     void startBefehl();
     bool spaltenschritt();
     bool zug(int spalte, int zeile);
+    void zeigeUrteil(bool konflikt);
     void fitLabelsToText();
     void fitOuterSize();
     void centerOnScreen();
