@@ -30,6 +30,7 @@ TForm1::TForm1(QWidget *parent) : QScrollArea(parent), uhr(std::make_unique<Tick
     pixelFont.setPixelSize(FontPixelSize);
     setFont(pixelFont);
     fitLabelsToText();
+    addCrispIconSizes();
     viewport()->setBackgroundRole(QPalette::Window);
     resize(OuterSize);
     centerOnScreen();
@@ -66,6 +67,17 @@ void TForm1::fitLabelsToText()
     Label2->adjustSize();
     const QRect used = Client->childrenRect();
     Client->resize(Client->size().expandedTo({used.right() + 1, used.bottom() + 1}));
+}
+
+void TForm1::addCrispIconSizes()
+{
+    // Asked for a larger size, Qt would smooth the small image; whole-pixel copies keep it crisp.
+    QIcon icon = windowIcon();
+    const QSize size = icon.availableSizes().value(0);
+    const QPixmap image = icon.pixmap(size, 1.0);
+    for (const int factor : {2, 3, 4})
+        icon.addPixmap(image.scaled(size * factor, Qt::KeepAspectRatio, Qt::FastTransformation));
+    setWindowIcon(icon);
 }
 
 void TForm1::centerOnScreen()

@@ -73,6 +73,7 @@ private:
     bool zug(int spalte, int zeile);
     void zeigeUrteil(bool konflikt);
     void fitLabelsToText();
+    void addCrispIconSizes();
     void fitOuterSize();
     void centerOnScreen();
 

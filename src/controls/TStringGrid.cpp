@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <qdrawutil.h>
 
 TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent)
 {
@@ -70,7 +69,7 @@ void TStringGrid::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect inside = insideRect();
     if (!inside.contains(event->rect()))
-        qDrawWinPanel(&painter, rect(), activeColors, true);
+        drawSunkenBorder(painter);
 
     painter.setClipRect(inside & event->rect());
     const QRect dirty = event->rect();
@@ -81,6 +80,25 @@ void TStringGrid::paintEvent(QPaintEvent *event)
     for (int row = firstRow; row <= lastRow; ++row)
         for (int col = firstCol; col <= lastCol; ++col)
             paintCell(painter, col, row);
+}
+
+// Edges are filled rectangles rather than the hairlines of qDrawWinPanel and qDrawShadePanel,
+// which stay one device pixel thin at a device pixel ratio of 2.
+void TStringGrid::drawEdge(QPainter &painter, const QRect &box, const QColor &topLeft,
+                           const QColor &bottomRight)
+{
+    painter.fillRect(box.left(), box.top(), box.width() - 1, 1, topLeft);
+    painter.fillRect(box.left(), box.top() + 1, 1, box.height() - 2, topLeft);
+    painter.fillRect(box.left(), box.bottom(), box.width(), 1, bottomRight);
+    painter.fillRect(box.right(), box.top(), 1, box.height() - 1, bottomRight);
+}
+
+void TStringGrid::drawSunkenBorder(QPainter &painter)
+{
+    drawEdge(painter, rect(), activeColors.color(QPalette::Dark),
+             activeColors.color(QPalette::Light));
+    drawEdge(painter, rect().adjusted(1, 1, -1, -1), activeColors.color(QPalette::Shadow),
+             activeColors.color(QPalette::Midlight));
 }
 
 void TStringGrid::paintCell(QPainter &painter, int col, int row)
@@ -95,8 +113,9 @@ void TStringGrid::paintCell(QPainter &painter, int col, int row)
     painter.fillRect(cell.left(), cell.bottom() + 1, CellSize, LineWidth, lineColor);
 
     if (fixed) {
-        qDrawShadePanel(&painter, cell, activeColors, false, 1,
-                        &activeColors.brush(QPalette::Button));
+        painter.fillRect(cell, activeColors.color(QPalette::Button));
+        drawEdge(painter, cell, activeColors.color(QPalette::Light),
+                 activeColors.color(QPalette::Dark));
     } else {
         painter.fillRect(cell, activeColors.color(current ? QPalette::Highlight : QPalette::Base));
     }

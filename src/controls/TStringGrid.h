@@ -42,6 +42,9 @@ private:
     static bool contains(int col, int row);
     static int index(int col, int row) { return row * ColCount + col; }
     QRect insideRect() const;
+    static void drawEdge(QPainter &painter, const QRect &box, const QColor &topLeft,
+                         const QColor &bottomRight);
+    void drawSunkenBorder(QPainter &painter);
     void paintCell(QPainter &painter, int col, int row);
     void refreshColors();
 
