@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev libgl-dev
     xvfb xauth
     valgrind
+    desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
