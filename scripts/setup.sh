@@ -6,6 +6,7 @@ packages=(
     build-essential cmake
     qt6-base-dev libgl-dev
     xvfb xauth
+    weston qt6-wayland
     valgrind
     desktop-file-utils appstream dpkg-dev file
 )

@@ -1,0 +1,39 @@
+#include "FormFixture.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+// Runs on a real windowing system (X11 under Xvfb, Wayland under a headless compositor): the
+// window opens, shows a search and closes, and the toolkit has nothing to complain about.
+class PlattformTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensSearchesAndClosesQuietly();
+};
+
+void PlattformTest::opensSearchesAndClosesQuietly()
+{
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
+    TForm1 form;
+    Form1 = &form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.SpinEdit1->setValue(0);
+
+    // Without a window manager the window may never be activated; the click initialises.
+    QTest::mouseClick(form.StartBtn, Qt::LeftButton);
+    QCOMPARE(form.ZugNrEdit->number(), 876);
+    QCOMPARE(zeilenVon(Stellung), u"15863724"_s);
+
+    QTimer::singleShot(0, &form, &QWidget::close);
+    QCOMPARE(QApplication::exec(), 0);
+    Form1 = nullptr;
+}
+
+QTEST_MAIN(PlattformTest)
+#include "plattform_test.moc"

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs the platform test in a real X server (xcb) or a headless Wayland compositor (wayland).
+set -euo pipefail
+platform="$1"
+test="$2"
+unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
+case "$platform" in
+xcb)
+    exec xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb "$test"
+    ;;
+wayland)
+    XDG_RUNTIME_DIR="$(mktemp -d)"
+    export XDG_RUNTIME_DIR
+    socket="wayland-test-$$"
+    weston --backend=headless-backend.so --socket="$socket" --idle-time=0 \
+        >"$XDG_RUNTIME_DIR/weston.log" 2>&1 &
+    weston_pid=$!
+    trap 'kill "$weston_pid" 2>/dev/null; rm -rf "$XDG_RUNTIME_DIR"' EXIT
+    for _ in $(seq 100); do
+        [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+        sleep 0.1
+    done
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] || { cat "$XDG_RUNTIME_DIR/weston.log"; exit 1; }
+    WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$test"
+    ;;
+esac
