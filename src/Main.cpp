@@ -173,8 +173,12 @@ bool TForm1::spaltenschritt()
     int zeile = NaechsteZeile[spalte];
     bool frei = false;
     if (zeile <= 8) {
-        while (!(frei = zug(spalte, zeile)) && zeile < 8 && !beenden)
+        for (;;) {
+            frei = zug(spalte, zeile);
+            if (frei || zeile == 8 || beenden)
+                break;
             ++zeile;
+        }
     }
     if (frei)
         NaechsteZeile[spalte] = zeile + 1;
