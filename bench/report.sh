@@ -135,9 +135,23 @@ echo "Move time 100, offscreen: each pause waits $(o move_wait_asked_ms) ms and 
     "(painting) and $(o move_after_wait_ms) ms after it (medians)."
 if [ "$callgrind" = yes ] && ! awk -v v="$ir_per_move" 'BEGIN { exit !(v <= 150000) }'; then
     echo
-    echo "Where the instructions go (inclusive, per move; profile: $profile):"
-    callgrind_annotate --inclusive=yes "$profile" 2>/dev/null |
-        grep -E 'paintEvent|setNumber|setCell|setBrushColor|paintAndFlush|drawStaticText|drawEllipse|QFusionStyle::drawPrimitive\(.*const \[' |
-        grep -v "'2" | head -n 12 |
-        awk -v m="$moves" '{ gsub(",", "", $1); sub(/ \[.*/, ""); printf "%9.0f  %s %s\n", $1 / m, $2, $3 }'
+    echo "Where the instructions go: inclusive callgrind_annotate entries, instructions per move"
+    echo "(profile: $profile):"
+    callgrind_annotate --inclusive=yes "$profile" 2>/dev/null | grep -vF "'2" >"$work/annotate"
+    while IFS='|' read -r function what; do
+        grep -F ":$function" "$work/annotate" | head -n 1 |
+            awk -v m="$moves" -v f="$function" -v w="$what" \
+                '{ gsub(",", "", $1); printf "%9.0f  %-40s %s\n", $1 / m, f, w }'
+    done <<'EOF'
+QWidgetRepaintManager::paintAndFlush()|all painting, once per move
+QLineEdit::paintEvent(|the move counter, repainted whole every move
+QFusionStyle::drawPrimitive(|  of it the style's line-edit frame
+TStringGrid::paintEvent(|the board's changed cells
+QPainter::drawStaticText(|  of it the cells' texts
+TShape::paintEvent(|the lamp, antialiased, when its colour changes
+QLabel::paintEvent(|"Zug-Nr.", repainted with the lamp it overlaps
+TIntEdit::setNumber(|writing the counter (text layout)
+TStringGrid::setCell(|writing cells
+TForm1::stellungOK(|the conflict test, lamp included
+EOF
 fi
