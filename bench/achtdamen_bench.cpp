@@ -119,10 +119,11 @@ protected:
 class WaitRecorder : public TickClock
 {
 public:
-    void waitForEvent(std::uint32_t ms) override
+    void waitUntil(std::uint32_t tick) override
     {
         const Clock::time_point from = Clock::now();
-        TickClock::waitForEvent(ms);
+        const double ms = tick - ticks();
+        TickClock::waitUntil(tick);
         const Clock::time_point to = Clock::now();
         asked.push_back(ms);
         late.push_back(msBetween(from, to) - ms);

@@ -227,7 +227,7 @@ void TForm1::pause(int ms)
         const std::uint32_t vergangen = uhr->ticks() - t0; // modulo 2^32: a wrap changes nothing
         if (vergangen > dauer || beenden)
             return;
-        uhr->waitForEvent(dauer - vergangen + 1);
+        uhr->waitUntil(t0 + dauer + 1);
     }
 }
 

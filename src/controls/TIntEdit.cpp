@@ -1,8 +1,31 @@
 #include "TIntEdit.h"
 
+#include "Edges.h"
 #include "WholeNumber.h"
 
-TIntEdit::TIntEdit(QWidget *parent) : QLineEdit(parent) {}
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+constexpr int EdgeWidth = 2;
+}
+
+TIntEdit::TIntEdit(QWidget *parent) : QLineEdit(parent)
+{
+    // The style's frame costs several times the number it surrounds, and the field is
+    // repainted at every move; a plain edge of our own is cheap.
+    setFrame(false);
+    setTextMargins(EdgeWidth, EdgeWidth, EdgeWidth, EdgeWidth);
+}
+
+void TIntEdit::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (!rect().adjusted(EdgeWidth, EdgeWidth, -EdgeWidth, -EdgeWidth).contains(event->rect())) {
+        QPainter painter(this);
+        drawSunkenEdge(painter, rect(), palette());
+    }
+}
 
 int TIntEdit::number() const
 {

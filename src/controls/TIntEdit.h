@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QPalette>
 
-// A text field holding an integer. Its fill can take another palette role, so that a read-only
-// field reads as a display.
+// A text field holding an integer, inside a sunken edge. Its fill can take another palette
+// role, so that a read-only field reads as a display.
 class TIntEdit : public QLineEdit
 {
     Q_OBJECT
@@ -21,6 +21,9 @@ public:
 
     QPalette::ColorRole colorRole() const { return fill; }
     void setColorRole(QPalette::ColorRole role);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QPalette::ColorRole fill = QPalette::Base;

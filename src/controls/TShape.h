@@ -2,6 +2,8 @@
 
 #include "Colors.h"
 
+#include <QHash>
+#include <QPixmap>
 #include <QWidget>
 
 // The lamp: a circle filling its box, outlined in black and filled with its brush colour.
@@ -23,7 +25,12 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QPixmap drawn(TColor color) const;
+
     TColor brush = clWhite;
+    // The lamp shows few colours, and drawing the smooth circle costs far more than copying it.
+    mutable QHash<TColor, QPixmap> pictures;
 };

@@ -1,6 +1,7 @@
 #include "TStringGrid.h"
 
 #include "Colors.h"
+#include "Edges.h"
 
 #include <QEvent>
 #include <QPaintEvent>
@@ -10,8 +11,7 @@ TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent)
 {
     // Every pixel is painted here, so Qt need not paint the window behind it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    for (QStaticText &text : texts)
-        text.setTextFormat(Qt::PlainText);
+    texts.fill(preparedText(QString()));
     refreshColors();
 }
 
@@ -32,8 +32,20 @@ void TStringGrid::setCell(int col, int row, const QString &text)
     QStaticText &stored = texts[index(col, row)];
     if (stored.text() == text)
         return;
-    stored.setText(text);
+    stored = preparedText(text);
     update(cellRect(col, row) & insideRect());
+}
+
+const QStaticText &TStringGrid::preparedText(const QString &text)
+{
+    auto found = prepared.constFind(text);
+    if (found == prepared.cend()) {
+        QStaticText layout(text);
+        layout.setTextFormat(Qt::PlainText);
+        layout.prepare(QTransform(), font());
+        found = prepared.insert(text, layout);
+    }
+    return *found;
 }
 
 QRect TStringGrid::cellRect(int col, int row) const
@@ -55,6 +67,10 @@ void TStringGrid::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange)
         refreshColors();
+    if (event->type() == QEvent::FontChange) {
+        for (QStaticText &layout : prepared)
+            layout.prepare(QTransform(), font());
+    }
     QWidget::changeEvent(event);
 }
 
@@ -69,36 +85,19 @@ void TStringGrid::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect inside = insideRect();
     if (!inside.contains(event->rect()))
-        drawSunkenBorder(painter);
+        drawSunkenEdge(painter, rect(), activeColors);
 
-    painter.setClipRect(inside & event->rect());
-    const QRect dirty = event->rect();
-    const int firstCol = std::max(0, (dirty.left() - BorderWidth) / Pitch);
-    const int lastCol = std::min(ColCount - 1, (dirty.right() - BorderWidth) / Pitch);
-    const int firstRow = std::max(0, (dirty.top() - BorderWidth) / Pitch);
-    const int lastRow = std::min(RowCount - 1, (dirty.bottom() - BorderWidth) / Pitch);
-    for (int row = firstRow; row <= lastRow; ++row)
-        for (int col = firstCol; col <= lastCol; ++col)
-            paintCell(painter, col, row);
-}
-
-// Edges are filled rectangles rather than the hairlines of qDrawWinPanel and qDrawShadePanel,
-// which stay one device pixel thin at a device pixel ratio of 2.
-void TStringGrid::drawEdge(QPainter &painter, const QRect &box, const QColor &topLeft,
-                           const QColor &bottomRight)
-{
-    painter.fillRect(box.left(), box.top(), box.width() - 1, 1, topLeft);
-    painter.fillRect(box.left(), box.top() + 1, 1, box.height() - 2, topLeft);
-    painter.fillRect(box.left(), box.bottom(), box.width(), 1, bottomRight);
-    painter.fillRect(box.right(), box.top(), 1, box.height() - 1, bottomRight);
-}
-
-void TStringGrid::drawSunkenBorder(QPainter &painter)
-{
-    drawEdge(painter, rect(), activeColors.color(QPalette::Dark),
-             activeColors.color(QPalette::Light));
-    drawEdge(painter, rect().adjusted(1, 1, -1, -1), activeColors.color(QPalette::Shadow),
-             activeColors.color(QPalette::Midlight));
+    // Only the cells that were written are repainted, not all between them.
+    for (const QRect &dirty : event->region()) {
+        painter.setClipRect(inside & dirty);
+        const int firstCol = std::max(0, (dirty.left() - BorderWidth) / Pitch);
+        const int lastCol = std::min(ColCount - 1, (dirty.right() - BorderWidth) / Pitch);
+        const int firstRow = std::max(0, (dirty.top() - BorderWidth) / Pitch);
+        const int lastRow = std::min(RowCount - 1, (dirty.bottom() - BorderWidth) / Pitch);
+        for (int row = firstRow; row <= lastRow; ++row)
+            for (int col = firstCol; col <= lastCol; ++col)
+                paintCell(painter, col, row);
+    }
 }
 
 void TStringGrid::paintCell(QPainter &painter, int col, int row)
@@ -124,8 +123,14 @@ void TStringGrid::paintCell(QPainter &painter, int col, int row)
     if (text.text().isEmpty())
         return;
     painter.setPen(activeColors.color(current ? QPalette::HighlightedText : QPalette::WindowText));
+    const QPoint at = cell.topLeft() + QPoint(TextInset, TextInset);
+    const QSizeF room(CellSize - TextInset, CellSize - TextInset);
+    if (text.size().width() <= room.width() && text.size().height() <= room.height()) {
+        painter.drawStaticText(at, text);
+        return;
+    }
     painter.save();
     painter.setClipRect(cell, Qt::IntersectClip);
-    painter.drawStaticText(cell.topLeft() + QPoint(TextInset, TextInset), text);
+    painter.drawStaticText(at, text);
     painter.restore();
 }

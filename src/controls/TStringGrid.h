@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPalette>
 #include <QStaticText>
 #include <QWidget>
@@ -42,13 +43,13 @@ private:
     static bool contains(int col, int row);
     static int index(int col, int row) { return row * ColCount + col; }
     QRect insideRect() const;
-    static void drawEdge(QPainter &painter, const QRect &box, const QColor &topLeft,
-                         const QColor &bottomRight);
-    void drawSunkenBorder(QPainter &painter);
     void paintCell(QPainter &painter, int col, int row);
     void refreshColors();
+    const QStaticText &preparedText(const QString &text);
 
     std::array<QStaticText, ColCount * RowCount> texts;
+    // The few texts the cells show, each laid out once and shared by every cell showing it.
+    QHash<QString, QStaticText> prepared;
     // Looked up once per palette change rather than once per cell.
     QPalette activeColors;
 };

@@ -16,8 +16,8 @@ public:
 
     virtual std::uint32_t ticks();
 
-    // Handles the next event that arrives, or returns after `ms` milliseconds if none does.
-    virtual void waitForEvent(std::uint32_t ms);
+    // Handles the next event that arrives, or returns once the tick count has reached `tick`.
+    virtual void waitUntil(std::uint32_t tick);
 
 private:
     // Only wakes the wait; a precise timer, because a coarse one may fire early and leave the

@@ -64,21 +64,22 @@ void FormFixture::clickDuringMove(int move, QAbstractButton *button)
 
 FakeClock::FakeClock(std::uint32_t start, WakeUp wakeUp) : now(start), wakeUp(wakeUp) {}
 
-void FakeClock::waitForEvent(std::uint32_t ms)
+void FakeClock::waitUntil(std::uint32_t tick)
 {
     ++waits;
+    const std::uint32_t left = tick - now;
     switch (wakeUp) {
     case WakeUp::OnTime:
-        now += ms;
+        now += left;
         break;
     case WakeUp::EarlyByFivePercent:
-        now += ms - ms / 20;
+        now += left - left / 20;
         break;
     case WakeUp::LateBySeven:
-        now += ms + 7;
+        now += left + 7;
         break;
     case WakeUp::EventEverySeven:
-        now += std::min(ms, 7u);
+        now += std::min(left, 7u);
         break;
     }
     QCoreApplication::processEvents();

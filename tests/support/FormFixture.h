@@ -56,7 +56,7 @@ public:
     explicit FakeClock(std::uint32_t start, WakeUp wakeUp = WakeUp::OnTime);
 
     std::uint32_t ticks() override { return now; }
-    void waitForEvent(std::uint32_t ms) override;
+    void waitUntil(std::uint32_t tick) override;
 
     std::uint32_t now;
     int waits = 0;

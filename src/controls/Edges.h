@@ -1,0 +1,16 @@
+#pragma once
+
+class QColor;
+class QPainter;
+class QPalette;
+class QRect;
+
+// Edges drawn as filled rectangles rather than the hairlines of qDrawWinPanel and
+// qDrawShadePanel, which stay one device pixel thin at a device pixel ratio of 2.
+
+// A one-pixel edge: lit at the top and left, shaded at the bottom and right.
+void drawEdge(QPainter &painter, const QRect &box, const QColor &topLeft,
+              const QColor &bottomRight);
+
+// The two-pixel sunken edge of a text field or a grid, in the palette's active colours.
+void drawSunkenEdge(QPainter &painter, const QRect &box, const QPalette &colors);
