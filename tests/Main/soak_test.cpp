@@ -21,8 +21,10 @@ namespace {
 constexpr int LoesungenJeRunde = 92;
 // Few enough for CI; SOAK_ACTIONS asks for more.
 constexpr int StandardAktionen = 3000;
-// While a search runs, the user acts during about one move in this many.
+// While a search runs, the user acts during about one move in this many; while it is stopping,
+// during every other move, so that Start and Abbruch also meet in those few moves.
 constexpr int ZuegeJeAktion = 12;
+constexpr int ZuegeJeAktionBeimAnhalten = 2;
 
 bool greiftAn(int spalte1, int zeile1, int spalte2, int zeile2)
 {
@@ -194,16 +196,19 @@ private:
 
     void beimZug(TColor lampe);
     void pruefeZug(TColor lampe);
+    void pruefeHaltezeit();
     void pruefeHalt();
     void loesungErreicht(const QString &zeilen);
     QString brettWeichtAb() const;
     void fehlschlag(const QString &was);
 
     TForm1 &form;
+    FakeClock *uhr = nullptr;
     const std::uint32_t seed;
     const int budget;
     std::mt19937 zufall;
     std::bernoulli_distribution handeltImZug{1.0 / ZuegeJeAktion};
+    std::bernoulli_distribution handeltBeimAnhalten{1.0 / ZuegeJeAktionBeimAnhalten};
     const QStringList loesungen = alleLoesungen();
     QLineEdit *const zugzeitEingabe;
     const bool mitProtokoll = qEnvironmentVariableIsSet("SOAK_TRACE");
@@ -217,6 +222,9 @@ private:
     bool startAmLeerlauf = false;
     bool startVorgemerkt = false;
     int zuegeSeitAbbruch = -1; // since the first abort of the running command, -1 for none
+    bool zugzeitGeaendert = true;
+    int zugzeitBeimLetztenZug = 0;
+    std::uint32_t uhrBeimLetztenZug = 0;
     QString letzterPlatz;
     int letzteLoesung = LoesungenJeRunde - 1; // as if a round had just ended
     int rundenSeitLoesung = 0;
@@ -232,6 +240,7 @@ private:
     int zuege = 0;
     int aktionenImSuchlauf = 0;
     int startsBeimAnhalten = 0;
+    int vorgemerkteAbgebrochen = 0;
     int gefundeneLoesungen = 0;
     int runden = 0;
     int ausgelasseneLoesungen = 0;
@@ -241,6 +250,14 @@ Soak::Soak(TForm1 &form, std::uint32_t seed, int aktionen)
     : form(form), seed(seed), budget(aktionen), zufall(seed),
       zugzeitEingabe(form.SpinEdit1->findChild<QLineEdit *>())
 {
+    // Pauses cost no time, whatever the move time; near the wrap of the tick count, which the
+    // pauses then cross.
+    auto clock = std::make_unique<FakeClock>(std::numeric_limits<std::uint32_t>::max() - 50'000);
+    uhr = clock.get();
+    form.setTickClock(std::move(clock));
+    if (zugzeitEingabe) {
+        connect(zugzeitEingabe, &QLineEdit::textChanged, this, [this] { zugzeitGeaendert = true; });
+    }
     connect(form.Shape1, &TShape::brushColorSet, this, &Soak::beimZug);
     connect(form.ZugNrEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
         // The Start command resets the counter before it touches the board: the state is still
@@ -386,6 +403,8 @@ void Soak::ausfuehren(Aktion aktion)
     };
     const bool startDruck = drueckt(form.StartBtn, Aktion::StartKlick);
     if (drueckt(form.AbbruchBtn, Aktion::AbbruchKlick)) {
+        if (startVorgemerkt)
+            ++vorgemerkteAbgebrochen;
         startVorgemerkt = false;
         if (imSuchlauf && zuegeSeitAbbruch < 0)
             zuegeSeitAbbruch = 0;
@@ -477,6 +496,7 @@ void Soak::beimZug(TColor lampe)
     if (!fehler.isEmpty())
         return;
     pruefeZug(lampe);
+    pruefeHaltezeit();
     if (!fehler.isEmpty()) {
         // Let the search end soon, so that the fault is reported.
         QMetaObject::invokeMethod(form.AbbruchBtn, &QAbstractButton::click, Qt::QueuedConnection);
@@ -486,7 +506,8 @@ void Soak::beimZug(TColor lampe)
         QMetaObject::invokeMethod(this, &Soak::schliessen, Qt::QueuedConnection);
         return;
     }
-    if (!schluss && getan + unterwegs < budget && handeltImZug(zufall))
+    const bool handelt = zuegeSeitAbbruch >= 0 ? handeltBeimAnhalten(zufall) : handeltImZug(zufall);
+    if (!schluss && getan + unterwegs < budget && handelt)
         spaeter(std::uniform_int_distribution(1, 3)(zufall), waehle());
 }
 
@@ -530,6 +551,26 @@ void Soak::pruefeZug(TColor lampe)
         loesungErreicht(platz);
 }
 
+void Soak::pruefeHaltezeit()
+{
+    // Only the pauses move the clock. While the move time stood still since the last move, that
+    // move was held for it, bounded, and strictly longer: one tick more.
+    const std::uint32_t gehalten = uhr->now - uhrBeimLetztenZug;
+    if (!zugzeitGeaendert) {
+        const int zugzeit = zugzeitBeimLetztenZug;
+        const std::uint32_t erwartet =
+            zugzeit > 0 ? static_cast<std::uint32_t>(std::min(zugzeit, TForm1::MaxZugzeit)) + 1 : 0;
+        if (gehalten != erwartet) {
+            return fehlschlag(
+                u"the last move was held %1 ms with the move time at \"%2\""_s.arg(gehalten).arg(
+                    zugzeitEingabe->text()));
+        }
+    }
+    zugzeitGeaendert = false;
+    zugzeitBeimLetztenZug = form.SpinEdit1->value();
+    uhrBeimLetztenZug = uhr->now;
+}
+
 void Soak::loesungErreicht(const QString &zeilen)
 {
     const int index = static_cast<int>(loesungen.indexOf(zeilen));
@@ -553,13 +594,16 @@ void Soak::loesungErreicht(const QString &zeilen)
     // Only a stop with seven queens passes over a solution: the next Start takes back the
     // seventh queen, so column 8 is never tried below them.
     if (ausgelassen != uebersprungen) {
-        QStringList namen;
-        for (const int i : ausgelassen)
-            namen << loesungen[i];
-        return fehlschlag(
-            u"between %1 and %2 the search passed over [%3], but %4 of them after "
-            "a stop with seven queens"_s.arg(loesungen[letzteLoesung], zeilen, namen.join(u", "_s))
-                .arg(uebersprungen.size()));
+        const auto namen = [this](const std::set<int> &indizes) {
+            QStringList zeilen;
+            for (const int i : indizes)
+                zeilen << loesungen[i];
+            return zeilen.join(u", "_s);
+        };
+        return fehlschlag(u"between %1 and %2 the search passed over [%3], while the stops with "
+                          "seven queens since account for [%4]"_s.arg(loesungen[letzteLoesung],
+                                                                      zeilen, namen(ausgelassen),
+                                                                      namen(uebersprungen)));
     }
     ausgelasseneLoesungen += static_cast<int>(ausgelassen.size());
     letzteLoesung = index;
@@ -634,7 +678,8 @@ void Soak::fehlschlag(const QString &was)
 
 QString Soak::bilanz() const
 {
-    return u"seed %1: %2 actions (%3 inside a search, %4 Starts while stopping), %5 moves, "
+    return u"seed %1: %2 actions (%3 inside a search, %4 Starts while stopping, %10 of them "
+           "cancelled), %5 moves, "
            "%6 solutions (%7 passed over after stops with seven queens), %8 rounds begun, "
            "closed %9"_s.arg(seed)
                .arg(getan)
@@ -644,7 +689,8 @@ QString Soak::bilanz() const
                .arg(gefundeneLoesungen)
                .arg(ausgelasseneLoesungen)
                .arg(runden)
-               .arg(geschlossenImSuchlauf ? u"during a search"_s : u"at rest"_s);
+               .arg(geschlossenImSuchlauf ? u"during a search"_s : u"at rest"_s)
+               .arg(vorgemerkteAbgebrochen);
 }
 
 int aktionenJeSeed()
@@ -681,10 +727,6 @@ void SoakTest::randomUserKeepsTheSearchConsistent()
 {
     QFETCH(uint, seed);
     FormFixture fixture;
-    // Near the wrap of the tick count, which the pauses then cross.
-    fixture.form().setTickClock(
-        std::make_unique<FakeClock>(std::numeric_limits<std::uint32_t>::max() - 50'000));
-
     Soak soak(fixture.form(), seed, aktionenJeSeed());
     soak.lauf();
 
