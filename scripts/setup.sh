@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev libgl-dev
     xvfb xauth
     valgrind
+    clang-format
 )
 
 missing=()
