@@ -136,6 +136,7 @@ enum class Aktion {
     Tippen,
     Ruecktaste,
     Ersetzen,
+    Schliessen,
 };
 
 struct Art
@@ -159,6 +160,7 @@ constexpr std::array arten{
     Art{Aktion::Tippen, 3, "type"},
     Art{Aktion::Ruecktaste, 2, "Backspace"},
     Art{Aktion::Ersetzen, 2, "select all and type"},
+    Art{Aktion::Schliessen, 0, "close the window"}, // only as the very last action
 };
 
 struct Protokolleintrag
@@ -233,10 +235,10 @@ private:
     std::set<int> uebersprungen;
 
     bool schluss = false;
-    int schliessenImZug = 0;
-    int zuegeImSchluss = 0;
+    int schlussAktionen = 0;
+    bool schliessenGeplant = false;
     bool geschlossen = false;
-    bool geschlossenImSuchlauf = false;
+    QString wieGeschlossen;
     int zuegeNachSchliessen = 0;
 
     int zuege = 0;
@@ -327,13 +329,15 @@ void Soak::bisAktionenVerbraucht()
 
 void Soak::schliessenAmEnde()
 {
+    // A last search, in which the user's last few actions are followed by the close request.
     schluss = true;
-    schliessenImZug = std::uniform_int_distribution(1, 60)(zufall);
+    schlussAktionen = std::uniform_int_distribution(0, 3)(zufall);
     QTimer::singleShot(0, this, [this] {
         ausfuehren(Aktion::StartKlick);
+        abarbeiten();
         // That search reached a solution before the close came: close with no search running.
         if (!geschlossen)
-            schliessen();
+            ausfuehren(Aktion::Schliessen);
     });
     const int ergebnis = QApplication::exec();
     if (ergebnis != 0)
@@ -473,6 +477,13 @@ void Soak::ausfuehren(Aktion aktion)
         QTest::keyClick(fokus, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(fokus, getippt);
         break;
+    case Aktion::Schliessen:
+        wieGeschlossen = !imSuchlauf             ? u"at rest"_s
+                         : startVorgemerkt       ? u"while stopping, with a Start pending"_s
+                         : zuegeSeitAbbruch >= 0 ? u"while stopping"_s
+                                                 : u"during a search"_s;
+        schliessen();
+        break;
     }
     --tiefe;
     if (startDruck && !imSuchlauf) {
@@ -485,7 +496,6 @@ void Soak::ausfuehren(Aktion aktion)
 void Soak::schliessen()
 {
     // As the window's close box does: through the platform window.
-    geschlossenImSuchlauf = tiefe > 0;
     form.windowHandle()->close();
     geschlossen = true;
 }
@@ -504,13 +514,19 @@ void Soak::beimZug(TColor lampe)
         QMetaObject::invokeMethod(form.AbbruchBtn, &QAbstractButton::click, Qt::QueuedConnection);
         return;
     }
-    if (schluss && ++zuegeImSchluss == schliessenImZug) {
-        QMetaObject::invokeMethod(this, &Soak::schliessen, Qt::QueuedConnection);
-        return;
-    }
     const bool handelt = zuegeSeitAbbruch >= 0 ? handeltBeimAnhalten(zufall) : handeltImZug(zufall);
-    if (!schluss && getan + unterwegs < budget && handelt)
-        spaeter(std::uniform_int_distribution(1, 3)(zufall), waehle());
+    if (!handelt || schliessenGeplant)
+        return;
+    const int schritte = std::uniform_int_distribution(1, 3)(zufall);
+    if (!schluss) {
+        if (getan + unterwegs < budget)
+            spaeter(schritte, waehle());
+    } else if (schlussAktionen-- > 0) {
+        spaeter(schritte, waehle());
+    } else {
+        schliessenGeplant = true;
+        spaeter(schritte, Aktion::Schliessen);
+    }
 }
 
 void Soak::pruefeZug(TColor lampe)
@@ -691,7 +707,7 @@ QString Soak::bilanz() const
                .arg(gefundeneLoesungen)
                .arg(ausgelasseneLoesungen)
                .arg(runden)
-               .arg(geschlossenImSuchlauf ? u"during a search"_s : u"at rest"_s)
+               .arg(wieGeschlossen)
                .arg(vorgemerkteAbgebrochen);
 }
 
