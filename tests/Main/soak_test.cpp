@@ -737,7 +737,9 @@ void SoakTest::randomUserKeepsTheSearchConsistent_data()
         QTest::addRow("seed %u", seed) << seed;
         return;
     }
-    for (const uint seed : {1u, 4711u, 20240917u})
+    // Seeds whose close request meets, in turn, a running search, one stopping with a Start
+    // pending, and no search at all.
+    for (const uint seed : {1u, 37u, 103u})
         QTest::addRow("seed %u", seed) << seed;
 }
 
