@@ -9,6 +9,7 @@ packages=(
     weston qt6-wayland
     valgrind
     desktop-file-utils appstream dpkg-dev file
+    clang-format
 )
 
 missing=()
