@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev libgl-dev
     xvfb xauth
     valgrind
+    clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()
