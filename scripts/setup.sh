@@ -10,6 +10,7 @@ packages=(
     valgrind
     desktop-file-utils appstream dpkg-dev file
     clang-format
+    clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -56,12 +56,29 @@ bool TSpinEdit::isAcceptedCharacter(QChar ch)
            ch == QLocale().decimalPoint().front();
 }
 
+namespace {
+
+// Whether QLineEdit would insert the key's text. It does so with Alt, AltGr (Ctrl+Alt) and Meta
+// too, and for formatting, private-use and surrogate characters as well, none of which is
+// isPrint(). It holds back a text that starts with a control character (Backspace, Enter) and,
+// but for formatting characters, any text with Ctrl or Ctrl+Shift: those are its shortcuts.
+bool insertsText(const QKeyEvent &event)
+{
+    const QString typed = event.text();
+    if (typed.isEmpty() || typed.front().category() == QChar::Other_Control)
+        return false;
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    const bool shortcut =
+        modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    return !shortcut || typed.front().category() == QChar::Other_Format;
+}
+
+} // namespace
+
 void TSpinEdit::keyPressEvent(QKeyEvent *event)
 {
     const QString typed = event->text();
-    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-    const bool printable = !typed.isEmpty() && typed.front().isPrint();
-    if (printable && !command && !std::all_of(typed.begin(), typed.end(), isAcceptedCharacter)) {
+    if (insertsText(*event) && !std::all_of(typed.begin(), typed.end(), isAcceptedCharacter)) {
         QApplication::beep();
         event->accept();
         return;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyleOptionSpinBox>
 #include <QTest>
@@ -26,6 +27,8 @@ private slots:
     void cleanup();
     void stepsTypesAndClampsOnLeaving_data();
     void stepsTypesAndClampsOnLeaving();
+    void typingTakesOnlyDigitsSignsAndTheSeparator_data();
+    void typingTakesOnlyDigitsSignsAndTheSeparator();
     void holdingAnArrowButtonRepeats();
     void enteringByTabSelectsTheWholeText();
 
@@ -150,6 +153,49 @@ void TSpinEditTest::stepsTypesAndClampsOnLeaving()
 
     neighbour->setFocus(Qt::TabFocusReason);
     QCOMPARE(field->text(), afterLeaving);
+}
+
+void TSpinEditTest::typingTakesOnlyDigitsSignsAndTheSeparator_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+
+    const Qt::KeyboardModifiers none;
+    QTest::newRow("a digit") << Qt::Key_5 << none << u"5"_s << u"125"_s;
+    QTest::newRow("a digit from the keypad")
+        << Qt::Key_5 << Qt::KeyboardModifiers(Qt::KeypadModifier) << u"5"_s << u"125"_s;
+    QTest::newRow("a digit with AltGr")
+        << Qt::Key_5 << (Qt::ControlModifier | Qt::AltModifier) << u"5"_s << u"125"_s;
+    QTest::newRow("a letter with Alt")
+        << Qt::Key_A << Qt::KeyboardModifiers(Qt::AltModifier) << u"a"_s << u"12"_s;
+    QTest::newRow("AltGr+Q, an at sign on a German keyboard")
+        << Qt::Key_Q << (Qt::ControlModifier | Qt::AltModifier) << u"@"_s << u"12"_s;
+    QTest::newRow("a zero-width space") << Qt::Key_unknown << none << u"\u200b"_s << u"12"_s;
+    QTest::newRow("a zero-width joiner with Ctrl")
+        << Qt::Key_unknown << Qt::KeyboardModifiers(Qt::ControlModifier) << u"\u200d"_s << u"12"_s;
+    QTest::newRow("a private-use character") << Qt::Key_unknown << none << u"\ue000"_s << u"12"_s;
+    QTest::newRow("an emoji, two code units")
+        << Qt::Key_unknown << none << u"\U0001F600"_s << u"12"_s;
+}
+
+void TSpinEditTest::typingTakesOnlyDigitsSignsAndTheSeparator()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    field->setText(u"12"_s);
+    field->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(field, Qt::Key_End);
+
+    // QTest's own key clicks carry Latin-1 text only.
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, typed);
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, typed);
+    QApplication::sendEvent(field, &release);
+    QCOMPARE(field->text(), text);
 }
 
 void TSpinEditTest::holdingAnArrowButtonRepeats()

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds into build-sanitize/ with clang, AddressSanitizer, LeakSanitizer and UBSan, plus the fuzz
+# target, and runs every test there, headless; any sanitizer report fails its test.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DACHTDAMEN_SANITIZE=ON -DBUILD_BENCHMARKS=OFF
+cd "$root/build-sanitize"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
