@@ -3,8 +3,7 @@
 #include <QPainter>
 #include <QPalette>
 
-void drawEdge(QPainter &painter, const QRect &box, const QColor &topLeft,
-              const QColor &bottomRight)
+void drawEdge(QPainter &painter, const QRect &box, const QColor &topLeft, const QColor &bottomRight)
 {
     painter.fillRect(box.left(), box.top(), box.width() - 1, 1, topLeft);
     painter.fillRect(box.left(), box.top() + 1, 1, box.height() - 2, topLeft);

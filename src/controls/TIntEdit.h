@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPalette>
+#include <QStaticText>
 
 // A text field holding an integer, inside a sunken edge. Its fill can take another palette
 // role, so that a read-only field reads as a display.
@@ -26,5 +27,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintNumber(QPainter &painter);
+
     QPalette::ColorRole fill = QPalette::Base;
+    QStaticText shown;
 };
