@@ -122,7 +122,7 @@ public:
     void waitUntil(std::uint32_t tick) override
     {
         const Clock::time_point from = Clock::now();
-        const double ms = tick - ticks();
+        const double ms = static_cast<double>(tick - ticks()) / TickClock::TicksPerMillisecond;
         TickClock::waitUntil(tick);
         const Clock::time_point to = Clock::now();
         asked.push_back(ms);

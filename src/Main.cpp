@@ -220,7 +220,8 @@ void TForm1::zurueck(int zeile, int spalte)
 
 void TForm1::pause(int ms)
 {
-    const std::uint32_t dauer = static_cast<std::uint32_t>(std::max(ms, 0));
+    const std::uint32_t dauer =
+        static_cast<std::uint32_t>(std::max(ms, 0)) * TickClock::TicksPerMillisecond;
     const std::uint32_t t0 = uhr->ticks();
     for (;;) {
         TApplication::ProcessMessages();

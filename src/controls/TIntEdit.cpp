@@ -3,8 +3,11 @@
 #include "Edges.h"
 #include "WholeNumber.h"
 
+#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 constexpr int EdgeWidth = 2;
@@ -16,7 +19,27 @@ TIntEdit::TIntEdit(QWidget *parent) : QLineEdit(parent)
     // repainted at every move; a plain edge of our own is cheap.
     setFrame(false);
     setTextMargins(EdgeWidth, EdgeWidth, EdgeWidth, EdgeWidth);
-    shown.setTextFormat(Qt::PlainText);
+    other.setTextFormat(Qt::PlainText);
+    prepareCharacters();
+}
+
+void TIntEdit::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        prepareCharacters();
+    QLineEdit::changeEvent(event);
+}
+
+void TIntEdit::prepareCharacters()
+{
+    const QFontMetricsF metrics(font());
+    for (std::size_t i = 0; i < CharacterCount; ++i) {
+        const QChar ch = i < 10 ? QChar(static_cast<char16_t>(u'0' + i)) : QChar(u'-');
+        characters[i] = QStaticText(QString(ch));
+        characters[i].setTextFormat(Qt::PlainText);
+        characters[i].prepare(QTransform(), font());
+        advances[i] = metrics.horizontalAdvance(ch);
+    }
 }
 
 void TIntEdit::paintEvent(QPaintEvent *event)
@@ -39,12 +62,24 @@ void TIntEdit::paintNumber(QPainter &painter)
     constexpr int LineEditInset = 2;
     const QRect inside = rect().marginsRemoved(textMargins());
     painter.fillRect(inside, palette().brush(QPalette::Base));
-    if (shown.text() != text())
-        shown.setText(text());
     const int top = inside.top() + (inside.height() - fontMetrics().height() + 1) / 2;
     painter.setClipRect(inside);
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawStaticText(inside.left() + LineEditInset, top, shown);
+    QPointF at(inside.left() + LineEditInset, top);
+
+    const QString written = text();
+    const auto isCharacter = [](QChar ch) { return (ch >= u'0' && ch <= u'9') || ch == u'-'; };
+    if (!std::all_of(written.begin(), written.end(), isCharacter)) {
+        if (other.text() != written)
+            other.setText(written);
+        painter.drawStaticText(at, other);
+        return;
+    }
+    for (const QChar ch : written) {
+        const std::size_t i = ch == u'-' ? 10 : ch.unicode() - u'0';
+        painter.drawStaticText(at, characters[i]);
+        at.rx() += advances[i];
+    }
 }
 
 int TIntEdit::number() const

@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QStaticText>
 
+#include <array>
+
 // A text field holding an integer, inside a sunken edge. Its fill can take another palette
 // role, so that a read-only field reads as a display.
 class TIntEdit : public QLineEdit
@@ -25,10 +27,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void paintNumber(QPainter &painter);
+    void prepareCharacters();
 
     QPalette::ColorRole fill = QPalette::Base;
-    QStaticText shown;
+    // The characters a number is written with, each laid out once: the counter changes at
+    // every move, and laying out its whole text anew costs many times drawing it.
+    static constexpr std::size_t CharacterCount = 11;
+    std::array<QStaticText, CharacterCount> characters; // "0" to "9" and "-"
+    std::array<qreal, CharacterCount> advances{};
+    QStaticText other; // a text that is no such number
 };

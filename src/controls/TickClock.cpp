@@ -8,9 +8,9 @@
 using namespace std::chrono;
 
 namespace {
-milliseconds sinceBoot(steady_clock::time_point time)
+microseconds sinceBoot(steady_clock::time_point time)
 {
-    return duration_cast<milliseconds>(time.time_since_epoch());
+    return duration_cast<microseconds>(time.time_since_epoch());
 }
 } // namespace
 
@@ -31,7 +31,7 @@ void TickClock::waitUntil(std::uint32_t tick)
     const std::uint32_t ticksLeft = tick - static_cast<std::uint32_t>(sinceBoot(now).count());
     if (ticksLeft == 0 || ticksLeft > UINT32_MAX / 2) // reached, or in the past
         return;
-    const nanoseconds left = sinceBoot(now) + milliseconds(ticksLeft) - now.time_since_epoch();
+    const nanoseconds left = sinceBoot(now) + microseconds(ticksLeft) - now.time_since_epoch();
     // Timers count whole milliseconds; the last fraction of one is slept, so that the pause
     // ends as the tick is reached rather than up to a millisecond later.
     if (left < 1ms) {

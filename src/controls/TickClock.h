@@ -4,11 +4,14 @@
 
 #include <cstdint>
 
-// The pause's clock: milliseconds since system start, 32 bits wide, so it wraps to 0 after
-// about 49.7 days; differences of two readings are taken modulo 2^32.
+// The pause's clock: microseconds since system start, 32 bits wide, so it wraps to 0 every
+// 71.6 minutes; differences of two readings are taken modulo 2^32. Finer than the move time's
+// milliseconds, so that a pause ends just after its time rather than at the next whole one.
 class TickClock
 {
 public:
+    static constexpr std::uint32_t TicksPerMillisecond = 1000;
+
     TickClock();
     virtual ~TickClock() = default;
     TickClock(const TickClock &) = delete;

@@ -28,10 +28,10 @@ void PauseTest::lastsStrictlyLongerThanItsTime_data()
     QTest::newRow("on time") << 1000u << WakeUp::OnTime;
     QTest::newRow("timer fires early") << 1000u << WakeUp::EarlyByFivePercent;
     QTest::newRow("timer fires late") << 1000u << WakeUp::LateBySeven;
-    QTest::newRow("events every 7 ms") << 1000u << WakeUp::EventEverySeven;
+    QTest::newRow("an event every 7 ticks") << 1000u << WakeUp::EventEverySeven;
     QTest::newRow("clock wraps") << UINT32_MAX - 300 << WakeUp::EventEverySeven;
     QTest::newRow("clock wraps at once") << UINT32_MAX << WakeUp::EarlyByFivePercent;
-    QTest::newRow("clock wraps on the last wait") << UINT32_MAX - 1000 << WakeUp::OnTime;
+    QTest::newRow("clock wraps on the last wait") << UINT32_MAX - 1'000'000 << WakeUp::OnTime;
 }
 
 void PauseTest::lastsStrictlyLongerThanItsTime()
@@ -46,8 +46,9 @@ void PauseTest::lastsStrictlyLongerThanItsTime()
     form.pause(1000);
 
     const std::uint32_t vergangen = uhr.now - start;
-    QVERIFY2(vergangen > 1000, qPrintable(QString::number(vergangen)));
-    QVERIFY2(vergangen <= 1001 + 7, qPrintable(QString::number(vergangen)));
+    constexpr std::uint32_t tick = TickClock::TicksPerMillisecond;
+    QVERIFY2(vergangen > 1000 * tick, qPrintable(QString::number(vergangen)));
+    QVERIFY2(vergangen <= 1000 * tick + 1 + 7, qPrintable(QString::number(vergangen)));
 }
 
 void PauseTest::processesMessagesAtLeastOnce()
@@ -59,7 +60,7 @@ void PauseTest::processesMessagesAtLeastOnce()
     bool verarbeitet = false;
     QTimer::singleShot(0, &form, [&] {
         verarbeitet = true;
-        uhr.now += 5000; // the pause's time is over before it looks
+        uhr.now += 5000 * TickClock::TicksPerMillisecond; // over before the pause looks
     });
 
     form.pause(1000);
@@ -82,9 +83,10 @@ void PauseTest::holdsEachMoveForTheBoundedMoveTime_data()
     QTest::addColumn<QString>("zugzeit");
     QTest::addColumn<std::uint32_t>("gehalten");
 
-    QTest::newRow("1000") << u"1000"_s << 1001u;
-    QTest::newRow("20") << u"20"_s << 21u;
-    QTest::newRow("5000 is held 1000") << u"5000"_s << 1001u;
+    // Held one tick, a microsecond, longer than the move time.
+    QTest::newRow("1000") << u"1000"_s << 1'000'001u;
+    QTest::newRow("20") << u"20"_s << 20'001u;
+    QTest::newRow("5000 is held 1000") << u"5000"_s << 1'000'001u;
     QTest::newRow("0, no pause") << u"0"_s << 0u;
     QTest::newRow("-20, no pause") << u"-20"_s << 0u;
     QTest::newRow("no number, no pause") << u"x"_s << 0u;

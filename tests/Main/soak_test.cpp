@@ -256,7 +256,8 @@ Soak::Soak(TForm1 &form, std::uint32_t seed, int aktionen)
 {
     // Pauses cost no time, whatever the move time; near the wrap of the tick count, which the
     // pauses then cross.
-    auto clock = std::make_unique<FakeClock>(std::numeric_limits<std::uint32_t>::max() - 50'000);
+    auto clock =
+        std::make_unique<FakeClock>(std::numeric_limits<std::uint32_t>::max() - 50'000'000);
     uhr = clock.get();
     form.setTickClock(std::move(clock));
     if (zugzeitEingabe) {
@@ -577,10 +578,13 @@ void Soak::pruefeHaltezeit()
     if (!zugzeitGeaendert) {
         const int zugzeit = zugzeitBeimLetztenZug;
         const std::uint32_t erwartet =
-            zugzeit > 0 ? static_cast<std::uint32_t>(std::min(zugzeit, TForm1::MaxZugzeit)) + 1 : 0;
+            zugzeit > 0 ? static_cast<std::uint32_t>(std::min(zugzeit, TForm1::MaxZugzeit)) *
+                                  TickClock::TicksPerMillisecond +
+                              1
+                        : 0;
         if (gehalten != erwartet) {
             return fehlschlag(
-                u"the last move was held %1 ms with the move time at \"%2\""_s.arg(gehalten).arg(
+                u"the last move was held %1 ticks with the move time at \"%2\""_s.arg(gehalten).arg(
                     zugzeitEingabe->text()));
         }
     }

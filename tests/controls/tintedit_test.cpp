@@ -45,15 +45,25 @@ void TIntEditTest::readsAWholeNumberOrZero()
 
 void TIntEditTest::paintsItsNumberAsALineEditWould_data()
 {
+    QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("selected");
-    QTest::newRow("no selection") << false;
-    QTest::newRow("selected") << true;
+    QTest::newRow("876") << u"876"_s << false;
+    QTest::newRow("every digit") << u"1234567890"_s << false;
+    QTest::newRow("1741") << u"1741"_s << false;
+    QTest::newRow("negative") << u"-20"_s << false;
+    QTest::newRow("no number") << u"x7"_s << false;
+    QTest::newRow("selected") << u"876"_s << true;
 }
 
 void TIntEditTest::paintsItsNumberAsALineEditWould()
 {
+    QFETCH(QString, text);
     QFETCH(bool, selected);
     QWidget window;
+    QFont font = window.font();
+    font.setBold(true);
+    font.setPixelSize(13);
+    window.setFont(font);
     auto *layout = new QHBoxLayout(&window);
     auto *field = new TIntEdit;
     auto *plain = new QLineEdit;
@@ -61,8 +71,8 @@ void TIntEditTest::paintsItsNumberAsALineEditWould()
     plain->setTextMargins(2, 2, 2, 2);
     for (QLineEdit *edit : {static_cast<QLineEdit *>(field), plain}) {
         edit->setReadOnly(true);
-        edit->setFixedSize(33, 24);
-        edit->setText(u"876"_s);
+        edit->setFixedSize(100, 24);
+        edit->setText(text);
         layout->addWidget(edit);
     }
     window.show();
