@@ -127,14 +127,10 @@ public:
         const Clock::time_point to = Clock::now();
         asked.push_back(ms);
         late.push_back(msBetween(from, to) - ms);
-        began.push_back(from);
-        ended.push_back(to);
     }
 
     std::vector<double> asked;
     std::vector<double> late;
-    std::vector<Clock::time_point> began;
-    std::vector<Clock::time_point> ended;
 };
 
 // The window as a user first sees it: shown, exposed and, where the platform activates it,
@@ -235,22 +231,11 @@ int moveLength(int moves)
     std::vector<double> lengths;
     for (std::size_t i = 1; i < judged.size(); ++i)
         lengths.push_back(msBetween(judged[i - 1], judged[i]));
-    // Where a move's time goes besides the wait: from judging it to the wait, and from the
-    // wake-up to judging the next move. Meaningful while every pause waits exactly once.
-    std::vector<double> beforeWait;
-    std::vector<double> afterWait;
-    if (waits.began.size() + 1 >= judged.size()) {
-        for (std::size_t i = 1; i < judged.size(); ++i) {
-            beforeWait.push_back(msBetween(judged[i - 1], waits.began[i - 1]));
-            afterWait.push_back(msBetween(waits.ended[i - 1], judged[i]));
-        }
-    }
     const Spread spread = spreadOf(lengths);
     std::printf("moves=%zu median_ms=%.3f shortest_ms=%.3f longest_ms=%.3f waits=%zu "
-                "wait_asked_ms=%.0f wake_late_ms=%.3f before_wait_ms=%.3f after_wait_ms=%.3f\n",
+                "wake_late_ms=%.3f\n",
                 lengths.size(), spread.median, spread.lowest, spread.highest, waits.asked.size(),
-                spreadOf(waits.asked).median, spreadOf(waits.late).median,
-                spreadOf(beforeWait).median, spreadOf(afterWait).median);
+                spreadOf(waits.late).median);
     return lengths.size() == static_cast<std::size_t>(moves) ? 0 : 1;
 }
 

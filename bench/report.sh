@@ -27,7 +27,7 @@ figures() {
     echo "cpu_percent=$(field cpu_percent <<<"$runs" | median)"
 
     runs="$("$bench/achtdamen_bench" movelength 30)"
-    for key in median_ms shortest_ms longest_ms wait_asked_ms wake_late_ms before_wait_ms after_wait_ms; do
+    for key in median_ms shortest_ms longest_ms waits wake_late_ms; do
         echo "move_$key=$(field $key <<<"$runs")"
     done
 
@@ -130,9 +130,8 @@ row "6 Peak resident memory after 93 Starts" "$(mib "$(o maxrss_cycle_kb)")" \
     "$(meets 'v < 40960' "$(o maxrss_cycle_kb)" "$(x maxrss_cycle_kb)")"
 
 echo
-echo "Move time 100, offscreen: each pause waits $(o move_wait_asked_ms) ms and wakes" \
-    "$(o move_wake_late_ms) ms late; a move spends $(o move_before_wait_ms) ms before the wait" \
-    "(painting) and $(o move_after_wait_ms) ms after it (medians)."
+echo "Move time 100, offscreen: $(o move_waits) waits for 30 pauses, each waking" \
+    "$(o move_wake_late_ms) ms after its time (median)."
 if [ "$callgrind" = yes ] && ! awk -v v="$ir_per_move" 'BEGIN { exit !(v <= 150000) }'; then
     echo
     echo "Where the instructions go: inclusive callgrind_annotate entries, instructions per move"
