@@ -49,10 +49,10 @@ void TIntEdit::paintEvent(QPaintEvent *event)
     if (hasSelectedText())
         QLineEdit::paintEvent(event);
     QPainter painter(this);
-    if (!hasSelectedText())
-        paintNumber(painter);
     if (!rect().adjusted(EdgeWidth, EdgeWidth, -EdgeWidth, -EdgeWidth).contains(event->rect()))
         drawSunkenEdge(painter, rect(), palette());
+    if (!hasSelectedText())
+        paintNumber(painter);
 }
 
 void TIntEdit::paintNumber(QPainter &painter)

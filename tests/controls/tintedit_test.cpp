@@ -82,8 +82,15 @@ void TIntEditTest::paintsItsNumberAsALineEditWould()
         plain->selectAll();
     }
 
+    const QImage picture = field->grab().toImage();
     const QRect inside = field->rect().adjusted(2, 2, -2, -2);
-    QCOMPARE(field->grab(inside).toImage(), plain->grab(inside).toImage());
+    QCOMPARE(picture.copy(inside), plain->grab(inside).toImage());
+    // Round it, the sunken edge of a text field: shaded above and left, lit below and right.
+    const QPalette colors = field->palette();
+    QCOMPARE(picture.pixel(5, 0), colors.color(QPalette::Active, QPalette::Dark).rgb());
+    QCOMPARE(picture.pixel(5, 1), colors.color(QPalette::Active, QPalette::Shadow).rgb());
+    QCOMPARE(picture.pixel(5, 23), colors.color(QPalette::Active, QPalette::Light).rgb());
+    QCOMPARE(picture.pixel(99, 5), colors.color(QPalette::Active, QPalette::Light).rgb());
 }
 
 QTEST_MAIN(TIntEditTest)
