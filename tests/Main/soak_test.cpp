@@ -33,33 +33,6 @@ bool greiftAn(int spalte1, int zeile1, int spalte2, int zeile2)
     return zeile1 == zeile2 || std::abs(zeile1 - zeile2) == std::abs(spalte1 - spalte2);
 }
 
-// Every solution in lexicographic order, by plain recursion independent of the window.
-void sammleLoesungen(TStellung &stellung, int spalte, QStringList &loesungen)
-{
-    if (spalte > 8) {
-        loesungen << zeilenVon(stellung);
-        return;
-    }
-    for (int zeile = 1; zeile <= 8; ++zeile) {
-        bool frei = true;
-        for (int links = 1; links < spalte && frei; ++links)
-            frei = !greiftAn(links, stellung[links], spalte, zeile);
-        if (!frei)
-            continue;
-        stellung[spalte] = zeile;
-        sammleLoesungen(stellung, spalte + 1, loesungen);
-        stellung[spalte] = 0;
-    }
-}
-
-QStringList alleLoesungen()
-{
-    TStellung leer;
-    QStringList loesungen;
-    sammleLoesungen(leer, 1, loesungen);
-    return loesungen;
-}
-
 QString zeilenListe(const TStellung &stellung)
 {
     QStringList zeilen;

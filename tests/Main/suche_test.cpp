@@ -13,33 +13,6 @@ namespace {
 const QString ersteLoesung = u"15863724"_s;
 const QString zweiteLoesung = u"16837425"_s;
 
-// Every solution, in lexicographic order, found by plain recursion independent of the window.
-void sammleLoesungen(TStellung &stellung, int spalte, QStringList &loesungen)
-{
-    if (spalte > 8) {
-        loesungen << zeilenVon(stellung);
-        return;
-    }
-    for (int zeile = 1; zeile <= 8; ++zeile) {
-        bool frei = true;
-        for (int links = 1; links < spalte && frei; ++links)
-            frei = stellung[links] != zeile && std::abs(stellung[links] - zeile) != spalte - links;
-        if (!frei)
-            continue;
-        stellung[spalte] = zeile;
-        sammleLoesungen(stellung, spalte + 1, loesungen);
-        stellung[spalte] = 0;
-    }
-}
-
-QStringList alleLoesungen()
-{
-    TStellung leer;
-    QStringList loesungen;
-    sammleLoesungen(leer, 1, loesungen);
-    return loesungen;
-}
-
 // A move as "(column,row) lamp".
 QString zug(int spalte, int zeile, TColor lampe)
 {

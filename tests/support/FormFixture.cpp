@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
+
 TStellung stellungAus(std::initializer_list<int> zeilen)
 {
     TStellung stellung;
@@ -20,6 +22,34 @@ QString zeilenVon(const TStellung &stellung)
     for (int spalte = 1; spalte <= 8 && stellung[spalte] != 0; ++spalte)
         digits += QString::number(stellung[spalte]);
     return digits;
+}
+
+namespace {
+void sammleLoesungen(TStellung &stellung, int spalte, QStringList &loesungen)
+{
+    if (spalte > 8) {
+        loesungen << zeilenVon(stellung);
+        return;
+    }
+    for (int zeile = 1; zeile <= 8; ++zeile) {
+        bool frei = true;
+        for (int links = 1; links < spalte && frei; ++links)
+            frei = stellung[links] != zeile && std::abs(stellung[links] - zeile) != spalte - links;
+        if (!frei)
+            continue;
+        stellung[spalte] = zeile;
+        sammleLoesungen(stellung, spalte + 1, loesungen);
+        stellung[spalte] = 0;
+    }
+}
+} // namespace
+
+QStringList alleLoesungen()
+{
+    TStellung leer;
+    QStringList loesungen;
+    sammleLoesungen(leer, 1, loesungen);
+    return loesungen;
 }
 
 FormFixture::FormFixture() : window(std::make_unique<TForm1>())

@@ -17,6 +17,8 @@ Q_DECLARE_METATYPE(TStellung)
 TStellung stellungAus(std::initializer_list<int> zeilen);
 // The rows of a position as digits, "15863724"; empty columns at the end are left out.
 QString zeilenVon(const TStellung &stellung);
+// All 92 solutions as rows, in lexicographic order, found by plain recursion without the window.
+QStringList alleLoesungen();
 
 // The window, shown and activated, as a user first sees it; the only TForm1 while it lives.
 class FormFixture
