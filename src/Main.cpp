@@ -220,8 +220,10 @@ void TForm1::zurueck(int zeile, int spalte)
 
 void TForm1::pause(int ms)
 {
+    // Differences of tick readings are only sure within half the tick count's range.
+    constexpr int laengste = static_cast<int>(INT32_MAX / TickClock::TicksPerMillisecond);
     const std::uint32_t dauer =
-        static_cast<std::uint32_t>(std::max(ms, 0)) * TickClock::TicksPerMillisecond;
+        static_cast<std::uint32_t>(std::clamp(ms, 0, laengste)) * TickClock::TicksPerMillisecond;
     const std::uint32_t t0 = uhr->ticks();
     for (;;) {
         TApplication::ProcessMessages();

@@ -13,6 +13,7 @@ class PauseTest : public QObject
 private slots:
     void lastsStrictlyLongerThanItsTime_data();
     void lastsStrictlyLongerThanItsTime();
+    void aPauseBeyondTheClocksRangeIsHeldAsLongAsItCanMeasure();
     void processesMessagesAtLeastOnce();
     void endsWithNoOutsideEvent();
     void holdsEachMoveForTheBoundedMoveTime_data();
@@ -49,6 +50,19 @@ void PauseTest::lastsStrictlyLongerThanItsTime()
     constexpr std::uint32_t tick = TickClock::TicksPerMillisecond;
     QVERIFY2(vergangen > 1000 * tick, qPrintable(QString::number(vergangen)));
     QVERIFY2(vergangen <= 1000 * tick + 1 + 7, qPrintable(QString::number(vergangen)));
+}
+
+void PauseTest::aPauseBeyondTheClocksRangeIsHeldAsLongAsItCanMeasure()
+{
+    TForm1 form;
+    auto clock = std::make_unique<FakeClock>(0);
+    FakeClock &uhr = *clock;
+    form.setTickClock(std::move(clock));
+
+    form.pause(5'000'000); // 83 minutes, more than the microsecond tick's 71.6 before it wraps
+
+    QVERIFY(uhr.now > INT32_MAX - TickClock::TicksPerMillisecond);
+    QVERIFY(uhr.now <= static_cast<std::uint32_t>(INT32_MAX) + 1);
 }
 
 void PauseTest::processesMessagesAtLeastOnce()
