@@ -68,8 +68,9 @@ void TStringGrid::changeEvent(QEvent *event)
     if (event->type() == QEvent::PaletteChange)
         refreshColors();
     if (event->type() == QEvent::FontChange) {
-        for (QStaticText &layout : prepared)
-            layout.prepare(QTransform(), font());
+        prepared.clear();
+        for (QStaticText &text : texts)
+            text = preparedText(text.text());
     }
     QWidget::changeEvent(event);
 }
