@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times the window's search as a user drives it; bench/report.sh runs the scenarios and builds
 // the table. Each scenario prints one line of key=value pairs and exits non-zero when the run
 // did not do what it was meant to (so that a wrong figure is never reported as a fast one).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the benchmarks and prints one table of the program's speed and size figures, with the
 # machine they were taken on. Takes about five minutes, three of them the callgrind run
 # (--no-callgrind leaves it out). Timings are medians of one run; on a shared machine compare

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry exactly as src/program.cpp has it, with one application-wide event filter
 // that notes the window's first painted frame, prints when it came and ends the run.
 //

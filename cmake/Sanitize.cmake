@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # ACHTDAMEN_SANITIZE builds everything with AddressSanitizer, its leak checker included, and
 # UndefinedBehaviorSanitizer. Every finding ends the process, so a test that meets one fails.
 option(ACHTDAMEN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes everything that turns the user's text into numbers or edits it: parseWholeNumber, the
 // move-time field (reading, writing, stepping, typing, pasting, leaving) and the move counter's
 // reading and writing. Each input is a script of such operations; after every one the fields'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Enlarges the window's 32 x 32 icon for the desktop's icon theme. Every source pixel becomes a
 // factor x factor block, so the pixel-art silhouette stays crisp instead of being smoothed.
 #include <QImage>

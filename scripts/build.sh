@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Configures and builds into build/ (or the folder given), with every target; any further
 # arguments go to cmake's configure step.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds into build-sanitize/ with clang, AddressSanitizer, LeakSanitizer and UBSan, plus the fuzz
 # target, and runs every test there, headless; any sanitizer report fails its test.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Takes the README's screenshot: the real window, on the X screen it runs on, at the first
 // solution. Run it under xvfb-run; it writes the PNG named on its command line.
 #include "Main.h"

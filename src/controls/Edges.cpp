@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Edges.h"
 
 #include <QPainter>

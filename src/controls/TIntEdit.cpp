@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TIntEdit.h"
 
 #include "Edges.h"

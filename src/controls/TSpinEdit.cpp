@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TSpinEdit.h"
 
 #include "WholeNumber.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TickClock.h"
 
 #include <QCoreApplication>

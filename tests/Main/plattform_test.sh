@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the platform test in a real X server (xcb) or a headless Wayland compositor (wayland).
 set -euo pipefail
 platform="$1"

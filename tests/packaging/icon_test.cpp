@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The theme icons are the window's icon enlarged by whole factors: each source pixel must come
 // out as a solid block of the same colour, with no smoothing at the edges.
 #include <QImage>

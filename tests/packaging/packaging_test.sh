@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks what a user's desktop and package manager get: valid desktop entry and metainfo, an
 # install tree with every file in its usual place, and a .deb that carries the same files.
 # Usage: packaging_test.sh validate|install|deb BUILD_DIR
