@@ -5,6 +5,11 @@ set -euo pipefail
 platform="$1"
 test="$2"
 unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
+# The widgets draw in shared memory; no GL driver is loaded, so the test runs alike on every
+# machine. Under Wayland, Qt would otherwise load the machine's EGL driver only to ask whether it
+# may draw window decorations; Mesa's driver is unloaded before the leak check, and what it left
+# then shows as a leak that no library name can match.
+export QT_XCB_GL_INTEGRATION=none QT_WAYLAND_DISABLE_WINDOWDECORATION=1
 case "$platform" in
 xcb)
     exec xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb "$test"
