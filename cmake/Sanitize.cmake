@@ -9,6 +9,9 @@ endif()
 set(sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 add_compile_options(${sanitize_flags})
 add_link_options(${sanitize_flags})
+# Assertions stay on: the standard library's bounds checks, and Qt's Q_ASSERT, which the Debug
+# configuration keeps (scripts/test-sanitized.sh builds that one).
+add_compile_definitions(_GLIBCXX_ASSERTIONS)
 
 # The runtime options and leak suppressions live in the programs themselves (see the file), so that
 # any of them, started by ctest or by hand, checks alike.
