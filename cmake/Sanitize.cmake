@@ -2,6 +2,17 @@
 # ACHTDAMEN_SANITIZE builds everything with AddressSanitizer, its leak checker included, and
 # UndefinedBehaviorSanitizer. Every finding ends the process, so a test that meets one fails.
 option(ACHTDAMEN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+# The fuzz target needs libFuzzer, so it is built only by clang, and by default only in the
+# sanitizer build, whose checks turn a silent fault into a crash the fuzzer can report. Known here,
+# before any target is made, since the program's own code is then built for the fuzzer too.
+if(ACHTDAMEN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(fuzz_default ON)
+else()
+    set(fuzz_default OFF)
+endif()
+option(ACHTDAMEN_FUZZ "Build the libFuzzer target under fuzz/" ${fuzz_default})
+
 if(NOT ACHTDAMEN_SANITIZE)
     return()
 endif()
