@@ -21,8 +21,10 @@ set(sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-o
 add_compile_options(${sanitize_flags})
 add_link_options(${sanitize_flags})
 # Assertions stay on: the standard library's bounds checks, and Qt's Q_ASSERT, which the Debug
-# configuration keeps (scripts/test-sanitized.sh builds that one).
+# configuration keeps (scripts/test-sanitized.sh builds that one); optimised as the sanitizers
+# advise, the suite then runs nearly as fast as in an optimised build, and reports name every line.
 add_compile_definitions(_GLIBCXX_ASSERTIONS)
+add_compile_options($<$<CONFIG:Debug>:-O1>)
 
 # The runtime options and leak suppressions live in the programs themselves (see the file), so that
 # any of them, started by ctest or by hand, checks alike.
