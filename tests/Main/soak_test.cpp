@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "Watchdog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -709,6 +710,9 @@ private slots:
 
 void SoakTest::randomUserKeepsTheSearchConsistent_data()
 {
+    // A long run takes its time: 10 ms per action, ten times what one takes in the sanitizer
+    // build on two busy cores.
+    allowPerTestFunction(aktionenJeSeed() * std::chrono::milliseconds(10));
     QTest::addColumn<uint>("seed");
     if (qEnvironmentVariableIsSet("SOAK_SEED")) {
         const uint seed = qEnvironmentVariable("SOAK_SEED").toUInt();

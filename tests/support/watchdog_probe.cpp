@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// A test that hangs where WATCHDOG_PROBE says: "function" in a test function that never returns,
+// "exit" on the way out after its tests; anything else, nowhere. Run by watchdog_test.
+
+#include <QEventLoop>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray where()
+{
+    return qgetenv("WATCHDOG_PROBE");
+}
+
+// Destroyed after main has returned, as the static objects of a library are.
+struct HangsOnTheWayOut
+{
+    ~HangsOnTheWayOut()
+    {
+        if (where() == "exit")
+            for (;;)
+                pause();
+    }
+} hangsOnTheWayOut;
+
+} // namespace
+
+class WatchdogProbe : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void returns() {}
+    void neverReturns()
+    {
+        if (where() != "function")
+            return;
+        // Waits for events forever, as a pause would that ignored the close request.
+        QEventLoop loop;
+        loop.exec();
+    }
+};
+
+QTEST_MAIN(WatchdogProbe)
+#include "watchdog_probe.moc"
