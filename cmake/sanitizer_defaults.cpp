@@ -3,11 +3,14 @@
 // so that a program started by hand (a test, the fuzzer, a long soak run) checks exactly as under
 // ctest. Options given in the environment are read after these and so win.
 
-// Every finding ends the process, so that a test or the fuzzer that meets one fails.
+// Every finding ends the process, so that a test or the fuzzer that meets one fails. Freed memory
+// is held back from reuse, to catch a use after free, up to 32 MB rather than 256: far more than
+// any test frees, and the fuzzer then stays near 200 MB instead of filling the held-back memory
+// with chunks of ever new sizes, which grew it past 700 MB in ten minutes.
 extern "C" const char *__asan_default_options()
 {
     return "detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:"
-           "check_initialization_order=1"
+           "check_initialization_order=1:quarantine_size_mb=32"
 #ifdef ACHTDAMEN_LLVM_SYMBOLIZER
            // Reports then name functions and lines.
            ":external_symbolizer_path=" ACHTDAMEN_LLVM_SYMBOLIZER
