@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Checks what a user's desktop and package manager get: valid desktop entry and metainfo, an
 # install tree with every file in its usual place, and a .deb that carries the same files.
-# Usage: packaging_test.sh validate|install|deb BUILD_DIR
+# Usage: packaging_test.sh validate|install|deb BUILD_DIR CONFIG
 set -euo pipefail
 mode="$1"
 build="$2"
+config="$3" # the configuration tested, of the several a multi-config build holds
 id=io.github.achtdamen.AchtQuorinProblem
 expected=(
     usr/bin/achtdamen
@@ -21,7 +22,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 # Installs into a temporary root, as a distribution's packaging would.
 install_tree() {
-    DESTDIR="$scratch/root" cmake --install "$build" --prefix /usr >/dev/null
+    DESTDIR="$scratch/root" cmake --install "$build" --config "$config" --prefix /usr >/dev/null
 }
 
 missing=0
@@ -50,7 +51,7 @@ install)
     [ -x "$scratch/root/usr/bin/achtdamen" ]
     ;;
 deb)
-    cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >/dev/null
+    cpack --config "$build/CPackConfig.cmake" -C "$config" -G DEB -B "$scratch/out" >/dev/null
     debs=("$scratch"/out/achtdamen_*.deb)
     [ -f "${debs[0]}" ]
     dpkg-deb --contents "${debs[0]}" | awk '{print $NF}' | sed 's|^\./||' >"$scratch/files"
