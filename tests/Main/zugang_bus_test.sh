@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs the program on its own X server, D-Bus session and accessibility bus, and reads it there
-# with the given reader as a screen reader would; everything started here ends here.
-#   zugang_bus_test.sh PROGRAM READER
+# Gives a test its own X server, D-Bus session and accessibility bus, with Qt's accessibility on,
+# as a screen reader's desktop has them; everything started here ends here.
+#   zugang_bus_test.sh run TEST [ARGS...]   the test itself is the program (in process)
+#   zugang_bus_test.sh read PROGRAM READER  the reader reads the running program over the bus
 set -euo pipefail
-program="$1"
-reader="$2"
 
 if [ -z "${ZUGANG_IN_SESSION:-}" ]; then
-    # A session bus of our own; the reader's time limit keeps a hang to seconds.
-    exec env ZUGANG_IN_SESSION=1 timeout --kill-after=5 60 dbus-run-session -- "$0" "$@"
+    # A session bus of our own, and a hang ends in seconds, not at the suite's timeout.
+    status=0
+    ZUGANG_IN_SESSION=1 timeout --kill-after=5 90 dbus-run-session -- "$0" "$@" || status=$?
+    [ "$status" -eq 124 ] && echo "FAIL: the test did not end within 90 s"
+    exit "$status"
 fi
 
+mode="$1"
+shift
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 work="$(mktemp -d)"
 pids=()
@@ -22,7 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The X server picks a free display itself, so parallel tests cannot race for one.
+# The X server picks a free display itself, so tests run in parallel cannot race for one.
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
@@ -36,14 +40,19 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
 pids+=($!)
-
-QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/program.log" 2>&1 &
-pids+=($!)
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 status=0
-timeout --kill-after=2 30 "$reader" || status=$?
-if [ "$status" -ne 0 ]; then
-    echo "--- program's output"; cat "$work/program.log"
-    echo "--- accessibility bus's output"; cat "$work/bus.log"
-fi
+case "$mode" in
+run)
+    timeout --kill-after=2 60 "$@" || status=$?
+    ;;
+read)
+    "$1" >"$work/program.log" 2>&1 &
+    pids+=($!)
+    timeout --kill-after=2 30 "$2" || status=$?
+    [ "$status" -eq 0 ] || { echo "--- the program's output"; cat "$work/program.log"; }
+    ;;
+esac
+[ "$status" -eq 0 ] || { echo "--- the accessibility bus's output"; cat "$work/bus.log"; }
 exit "$status"
