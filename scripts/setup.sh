@@ -6,9 +6,11 @@ set -euo pipefail
 packages=(
     build-essential cmake
     qt6-base-dev libgl-dev
+    qt6-translations-l10n
     xvfb xauth
     weston qt6-wayland
     valgrind
+    at-spi2-core dbus-daemon python3-pyatspi
     desktop-file-utils appstream dpkg-dev file
     clang-format
     clang-14 libclang-rt-14-dev llvm-14

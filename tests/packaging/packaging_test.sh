@@ -56,6 +56,8 @@ deb)
     dpkg-deb --contents "${debs[0]}" | awk '{print $NF}' | sed 's|^\./||' >"$scratch/files"
     expect_all "$scratch/files"
     dpkg-deb --field "${debs[0]}" Depends | grep -q libqt6widgets6
+    # Qt's German texts, which the program loads at start-up.
+    dpkg-deb --field "${debs[0]}" Depends | grep -q qt6-translations-l10n
     ;;
 *)
     echo "unknown mode: $mode" >&2
