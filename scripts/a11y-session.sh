@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Gives a test its own X server, D-Bus session and accessibility bus, with Qt's accessibility on,
-# as a screen reader's desktop has them; everything started here ends here.
-#   zugang_bus_test.sh run TEST [ARGS...]   the test itself is the program (in process)
-#   zugang_bus_test.sh read PROGRAM READER  the reader reads the running program over the bus
+# Gives a command its own X server, D-Bus session and accessibility bus, with Qt's accessibility
+# on, as a screen reader's desktop has them; everything started here ends here.
+#   a11y-session.sh run COMMAND [ARGS...]   the command is the program (a test in process)
+#   a11y-session.sh read PROGRAM READER     the reader reads the running program over the bus
+# A command that has not ended after A11Y_SESSION_SECONDS (60) is stopped and fails.
 set -euo pipefail
+seconds="${A11Y_SESSION_SECONDS:-60}"
 
-if [ -z "${ZUGANG_IN_SESSION:-}" ]; then
+if [ -z "${A11Y_IN_SESSION:-}" ]; then
     # A session bus of our own, and a hang ends in seconds, not at the suite's timeout.
     status=0
-    ZUGANG_IN_SESSION=1 timeout --kill-after=5 90 dbus-run-session -- "$0" "$@" || status=$?
-    [ "$status" -eq 124 ] && echo "FAIL: the test did not end within 90 s"
+    A11Y_IN_SESSION=1 timeout --kill-after=5 $((seconds + 30)) dbus-run-session -- "$0" "$@" ||
+        status=$?
+    [ "$status" -eq 124 ] && echo "FAIL: the session did not end within $((seconds + 30)) s"
     exit "$status"
 fi
 
@@ -45,14 +48,15 @@ export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 status=0
 case "$mode" in
 run)
-    timeout --kill-after=2 60 "$@" || status=$?
+    timeout --kill-after=2 "$seconds" "$@" || status=$?
     ;;
 read)
     "$1" >"$work/program.log" 2>&1 &
     pids+=($!)
-    timeout --kill-after=2 30 "$2" || status=$?
+    timeout --kill-after=2 "$seconds" "$2" || status=$?
     [ "$status" -eq 0 ] || { echo "--- the program's output"; cat "$work/program.log"; }
     ;;
 esac
+[ "$status" -eq 124 ] && echo "FAIL: $mode did not end within $seconds s"
 [ "$status" -eq 0 ] || { echo "--- the accessibility bus's output"; cat "$work/bus.log"; }
 exit "$status"
