@@ -11,7 +11,7 @@ namespace {
 
 constexpr int Cols = TStringGrid::ColCount;
 constexpr int Rows = TStringGrid::RowCount;
-const QString Queen = u"D"_s;
+constexpr auto Queen = "D"_L1;
 
 // One cell of the board, including the header cells of the reserve row and the label column.
 // Only the cells under both headers are table cells in Qt's sense.
