@@ -115,7 +115,7 @@ row "1 Painted moves/s, 93 Starts ($(o moves) moves), median of 5" \
     "$(o moves_per_s)" "$(x moves_per_s)" ">= 12000 offscr." "$(meets 'v >= 12000' "$(o moves_per_s)")"
 row "1 Grid paints in that cycle (every move painted)" "$(o grid_paints)" "$(x grid_paints)" \
     "= moves" "$(meets "v == $(o moves)" "$(o grid_paints)" "$(x grid_paints)")"
-row "1 The same, a screen reader listening (AT-SPI), median of 3" "-" "$a11y_moves_per_s" \
+row "1 The same with a screen reader listening, median of 3" "-" "$a11y_moves_per_s" \
     "all painted" "$(meets "v == $(o moves)" "$a11y_grid_paints")"
 row "2 Instructions per move, callgrind, search only" "$ir_per_move" "-" "<= 150000" \
     "$([ "$callgrind" = yes ] && meets 'v <= 150000' "$ir_per_move" || echo -)"
