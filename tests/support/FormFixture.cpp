@@ -109,6 +109,9 @@ void FakeClock::waitUntil(std::uint32_t tick)
     case WakeUp::LateBySeven:
         now += left + 7;
         break;
+    case WakeUp::OneTickEarly:
+        now += left > 1 ? left - 1 : left;
+        break;
     case WakeUp::EventEverySeven:
         now += std::min(left, 7u);
         break;

@@ -53,6 +53,7 @@ public:
         OnTime,             // after the full time asked for
         EarlyByFivePercent, // as a coarse timer may
         LateBySeven,        // as a busy machine may
+        OneTickEarly,       // at the very tick the time is up, one before the tick asked for
         EventEverySeven,    // an event arrives every 7 ms, before the time is up
     };
 
