@@ -11,11 +11,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Time stands still, so a pause ends only if something else ends it; waits still block.
+// Time stands still until thawed, so a pause ends only if something else ends it; a wait
+// lasts until the next event.
 class FrozenClock : public TickClock
 {
 public:
-    std::uint32_t ticks() override { return 0; }
+    std::uint32_t ticks() override { return now; }
+    void waitUntil(std::uint32_t) override
+    {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    std::uint32_t now = 0;
 };
 
 QWidget *focused()
@@ -158,12 +165,21 @@ void FensterTest::closeDuringAPauseEndsTheSearchAtOnce()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
-    form.setTickClock(std::make_unique<FrozenClock>());
+    auto clock = std::make_unique<FrozenClock>();
+    FrozenClock &uhr = *clock;
+    form.setTickClock(std::move(clock));
     // The move time stays 1000; with the clock frozen, only the close can end the pause.
     fixture.duringMove(1, [&form] { QTimer::singleShot(20, &form, &QWidget::close); });
     QTimer::singleShot(0, form.StartBtn, &QAbstractButton::click);
+    // A pause that ignores the close would hold the test for good: thaw the clock, and fail.
+    bool festgehalten = false;
+    QTimer::singleShot(std::chrono::seconds(5), &form, [&] {
+        festgehalten = true;
+        uhr.now = INT32_MAX;
+    });
 
     QCOMPARE(QApplication::exec(), 0);
+    QVERIFY2(!festgehalten, "the pause still held the search 5 s after the close request");
     QCOMPARE(form.ZugNrEdit->number(), 1);
     QVERIFY(!form.isVisible());
 }
