@@ -11,11 +11,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The cell as far as the grid's border lets it show, in the grid's coordinates.
+QRect cellInGrid(const TForm1 &form, int col, int row)
+{
+    return form.SG->cellRect(col, row) & form.SG->rect().adjusted(2, 2, -2, -2);
+}
+
 // The cell's visible inside, within the edge that fixed cells have and the grid's border.
 QRect cellOnForm(TForm1 &form, int col, int row)
 {
-    const QRect inside = form.SG->rect().adjusted(2, 2, -2, -2);
-    const QRect cell = (form.SG->cellRect(col, row) & inside).adjusted(1, 1, -1, -1);
+    const QRect cell = cellInGrid(form, col, row).adjusted(1, 1, -1, -1);
     return cell.translated(form.SG->mapTo(&form, QPoint()));
 }
 
@@ -111,9 +116,8 @@ public:
 private:
     void checkPainted()
     {
-        const QRect inside = form.SG->rect().adjusted(2, 2, -2, -2);
         for (const QPoint &zelle : offeneZellen) {
-            const QRect area = form.SG->cellRect(zelle.x(), zelle.y()) & inside;
+            const QRect area = cellInGrid(form, zelle.x(), zelle.y());
             if (fehler.isEmpty() && !grid.missing(area).isEmpty()) {
                 fehler = u"move %1 wrote cell (%2,%3), but the grid did not repaint it"_s.arg(zug)
                              .arg(zelle.x())
