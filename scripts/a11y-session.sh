@@ -4,9 +4,9 @@
 # on, as a screen reader's desktop has them; everything started here ends here.
 #   a11y-session.sh run COMMAND [ARGS...]   the command is the program (a test in process)
 #   a11y-session.sh read PROGRAM READER     the reader reads the running program over the bus
-# A command that has not ended after A11Y_SESSION_SECONDS (60) is stopped and fails.
+# A command that has not ended after A11Y_SESSION_SECONDS (30) is stopped and fails.
 set -euo pipefail
-seconds="${A11Y_SESSION_SECONDS:-60}"
+seconds="${A11Y_SESSION_SECONDS:-30}"
 
 if [ -z "${A11Y_IN_SESSION:-}" ]; then
     # A session bus of our own, and a hang ends in seconds, not at the suite's timeout.
@@ -57,6 +57,9 @@ read)
     [ "$status" -eq 0 ] || { echo "--- the program's output"; cat "$work/program.log"; }
     ;;
 esac
-[ "$status" -eq 124 ] && echo "FAIL: $mode did not end within $seconds s"
+if [ "$status" -eq 124 ]; then
+    echo "FAIL: $mode did not end within $seconds s"
+    status=1
+fi
 [ "$status" -eq 0 ] || { echo "--- the accessibility bus's output"; cat "$work/bus.log"; }
 exit "$status"

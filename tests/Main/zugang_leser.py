@@ -80,6 +80,8 @@ def main():
     check("queens' rows read from the cells", rows, FIRST_SOLUTION)
     cell = table.getAccessibleAt(0, 0)
     check("a cell's role", cell.getRoleName(), "table cell")
+    check("a cell disabled as the board is", cell.getState().contains(pyatspi.STATE_ENABLED),
+          False)
     check("row headers", [table.getRowHeader(r).name for r in range(8)],
           [str(r + 1) for r in range(8)])
     check("reserve row as column headers", [table.getColumnHeader(c).name for c in range(8)],
