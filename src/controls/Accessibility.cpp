@@ -7,7 +7,6 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QGuiApplication>
-#include <QScrollArea>
 
 using namespace Qt::StringLiterals;
 
