@@ -54,6 +54,9 @@ validate)
     appstreamcli validate --no-net "$scratch/root/usr/share/metainfo/$id.metainfo.xml"
     # Also checks that the metainfo, desktop entry and icon agree with one another.
     appstreamcli validate-tree --no-net "$scratch/root"
+    # Software centres show the licence from here; appstreamcli does not ask for it.
+    grep -q '<project_license>MIT</project_license>' \
+        "$scratch/root/usr/share/metainfo/$id.metainfo.xml"
     # The manual page as lintian reads it; man reports groff's complaints on stderr only.
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
         "$scratch/root/usr/share/man/man6/achtdamen.6.gz" >/dev/null 2>"$scratch/man-warnings"
@@ -104,6 +107,14 @@ lintian)
     if [ -s "$scratch/tags" ]; then
         echo "lintian's tags beyond those accepted:"
         cat "$scratch/tags"
+        exit 1
+    fi
+    # Lintian looks for full RELRO and PIE but not for the stack protector, whose failure
+    # handler a protected binary imports.
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/achtdamen >"$scratch/achtdamen"
+    readelf --dyn-syms --wide "$scratch/achtdamen" >"$scratch/symbols"
+    if ! grep -q ' __stack_chk_fail\b' "$scratch/symbols"; then
+        echo "usr/bin/achtdamen is built without the stack protector"
         exit 1
     fi
     ;;
