@@ -109,8 +109,8 @@ lintian)
         cat "$scratch/tags"
         exit 1
     fi
-    # Lintian looks for full RELRO and PIE but not for the stack protector, whose failure
-    # handler a protected binary imports.
+    # Lintian looks for RELRO, immediate binding, PIE and fortified calls, but not for the stack
+    # protector, whose failure handler a protected binary imports.
     dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/achtdamen >"$scratch/achtdamen"
     readelf --dyn-syms --wide "$scratch/achtdamen" >"$scratch/symbols"
     if ! grep -q ' __stack_chk_fail\b' "$scratch/symbols"; then
