@@ -4,9 +4,9 @@
 // ctest. Options given in the environment are read after these and so win.
 
 // Every finding ends the process, so that a test or the fuzzer that meets one fails. Freed memory
-// is held back from reuse, to catch a use after free, up to 32 MB rather than 256: far more than
-// any test frees, and the fuzzer then stays near 200 MB instead of filling the held-back memory
-// with chunks of ever new sizes, which grew it past 700 MB in ten minutes.
+// is held back from reuse, to catch a use after free, up to 32 MB rather than the default 256:
+// the fuzzer's inputs free chunks of ever new sizes, and with the default it held 785 MB after
+// ten minutes and still grew; with 32 MB it held 255 MB.
 extern "C" const char *__asan_default_options()
 {
     return "detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:"
