@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake
     qt6-base-dev libgl-dev
+    fonts-dejavu-core
     xvfb xauth
     weston qt6-wayland
     valgrind

@@ -21,6 +21,10 @@ QString zeilenVon(const TStellung &stellung);
 // All 92 solutions as rows, in lexicographic order, found by plain recursion without the window.
 QStringList alleLoesungen();
 
+// Makes DejaVu Sans, which scripts/setup.sh installs, the application's font, so that tests of
+// text sizes and pictures measure the font they were written for; false if it is missing.
+bool useDejaVuSans();
+
 // The window, shown and activated, as a user first sees it; the only TForm1 while it lives.
 class FormFixture
 {
