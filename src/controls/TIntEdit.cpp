@@ -9,10 +9,17 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int EdgeWidth = 2;
+
+// A character's place among the laid-out ones: "0" to "9", then "-".
+std::size_t indexOf(QChar ch)
+{
+    return ch == u'-' ? 10 : ch.unicode() - u'0';
 }
+} // namespace
 
 TIntEdit::TIntEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -39,8 +46,10 @@ void TIntEdit::prepareCharacters()
         characters[i] = QStaticText(QString(ch));
         characters[i].setTextFormat(Qt::PlainText);
         characters[i].prepare(QTransform(), font());
+        condensed[i] = characters[i];
         advances[i] = metrics.horizontalAdvance(ch);
     }
+    condensedScale = 0;
 }
 
 void TIntEdit::paintEvent(QPaintEvent *event)
@@ -76,10 +85,39 @@ void TIntEdit::paintNumber(QPainter &painter)
         painter.drawStaticText(at, other);
         return;
     }
+    qreal width = 0;
+    for (const QChar ch : written)
+        width += advances[indexOf(ch)];
+    // Up to the inside's right edge, but for a pixel that keeps the last digit off the edge.
+    const qreal room = inside.width() - LineEditInset - 1;
+    if (width <= room) {
+        for (const QChar ch : written) {
+            const std::size_t i = indexOf(ch);
+            painter.drawStaticText(at, characters[i]);
+            at.rx() += advances[i];
+        }
+        return;
+    }
+    paintCondensed(painter, at, written, room / width);
+}
+
+void TIntEdit::paintCondensed(QPainter &painter, QPointF at, const QString &written, qreal scale)
+{
+    // The layout gives the field no room for four digits, 1741 the longest count among them:
+    // such a number is drawn narrower, just enough to fit, rather than cut.
+    if (condensedScale != scale) {
+        condensedScale = scale;
+        for (QStaticText &character : condensed)
+            character.prepare(QTransform::fromScale(scale, 1), font());
+    }
+    painter.translate(at);
+    painter.scale(scale, 1);
+    qreal x = 0;
     for (const QChar ch : written) {
-        const std::size_t i = ch == u'-' ? 10 : ch.unicode() - u'0';
-        painter.drawStaticText(at, characters[i]);
-        at.rx() += advances[i];
+        const std::size_t i = indexOf(ch);
+        // Each digit starts on a whole pixel, which keeps its stems as sharp as they can be.
+        painter.drawStaticText(QPointF(std::round(x * scale) / scale, 0), condensed[i]);
+        x += advances[i];
     }
 }
 

@@ -32,6 +32,7 @@ protected:
 
 private:
     void paintNumber(QPainter &painter);
+    void paintCondensed(QPainter &painter, QPointF at, const QString &written, qreal scale);
     void prepareCharacters();
 
     QPalette::ColorRole fill = QPalette::Base;
@@ -40,5 +41,8 @@ private:
     static constexpr std::size_t CharacterCount = 11;
     std::array<QStaticText, CharacterCount> characters; // "0" to "9" and "-"
     std::array<qreal, CharacterCount> advances{};
+    // The same characters laid out narrower, for a number wider than the field.
+    std::array<QStaticText, CharacterCount> condensed;
+    qreal condensedScale = 0;
     QStaticText other; // a text that is no such number
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
 
+#include <QScreen>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +27,35 @@ int inkIn(const QImage &image, const QRect &area)
     return ink;
 }
 
+// The window as the screen shows it, read back once the pending messages are handled.
+QImage shownOnScreen(TForm1 &form)
+{
+    QCoreApplication::processEvents();
+    return form.screen()->grabWindow(form.winId()).toImage();
+}
+
+// The runs of columns holding ink, left to right, as [first, last] column pairs. Ink is a pixel
+// nearer the text's grey than the background's; the fainter rims of smoothed glyphs may touch.
+QList<QPair<int, int>> inkColumns(const QImage &image, const QRect &area, const QPalette &colors)
+{
+    const int threshold = (qGray(colors.color(QPalette::Active, QPalette::Base).rgb()) +
+                           qGray(colors.color(QPalette::Active, QPalette::Text).rgb())) /
+                          2;
+    QList<QPair<int, int>> runs;
+    bool inRun = false;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        bool ink = false;
+        for (int y = area.top(); y <= area.bottom() && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < threshold;
+        if (ink && !inRun)
+            runs.append({x, x});
+        if (ink)
+            runs.last().second = x;
+        inRun = ink;
+    }
+    return runs;
+}
+
 } // namespace
 
 class BildTest : public QObject
@@ -33,9 +63,17 @@ class BildTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void firstSolutionAsPainted();
+    void countShowsEveryDigitWhole_data();
+    void countShowsEveryDigitWhole();
     void aWriteToRowNineChangesNothing();
 };
+
+void BildTest::initTestCase()
+{
+    QVERIFY2(useDejaVuSans(), "DejaVu Sans is missing (Debian package fonts-dejavu-core)");
+}
 
 void BildTest::firstSolutionAsPainted()
 {
@@ -66,6 +104,34 @@ void BildTest::firstSolutionAsPainted()
     QCOMPARE(QColor(bild.pixel(cellOnForm(form, 0, 3).bottomRight())),
              farben.color(QPalette::Active, QPalette::Button));
     QVERIFY(inkIn(bild, cellOnForm(form, 0, 3)) > 0);
+}
+
+void BildTest::countShowsEveryDigitWhole_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("876") << 876;
+    QTest::newRow("1000") << 1000;
+    QTest::newRow("the longest, 1741") << 1741;
+}
+
+void BildTest::countShowsEveryDigitWhole()
+{
+    QFETCH(int, count);
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    form.ZugNrEdit->setNumber(count);
+    const QImage bild = shownOnScreen(form);
+
+    // Inside the field's edge, every digit stands apart from its neighbours and the last one
+    // ends before the edge: cut off there, it would touch it or be missing.
+    const TIntEdit &feld = *form.ZugNrEdit;
+    const QRect innen =
+        feld.rect().marginsRemoved(feld.textMargins()).translated(feld.mapTo(&form, QPoint()));
+    const auto ziffern = inkColumns(bild, innen, feld.palette());
+    QCOMPARE(ziffern.size(), QString::number(count).size());
+    QVERIFY2(ziffern.last().second < innen.right(),
+             qPrintable(u"the last digit reaches column %1 of %2"_s.arg(ziffern.last().second)
+                            .arg(innen.right())));
 }
 
 void BildTest::aWriteToRowNineChangesNothing()
