@@ -94,6 +94,7 @@ void TStringGrid::refreshColors()
 const TStringGrid::DeviceLayout &TStringGrid::deviceLayout()
 {
     const qreal ratio = devicePixelRatioF();
+    DeviceLayout &device = deviceCache;
     if (device.ratio == ratio && device.size == size())
         return device;
     device.ratio = ratio;
@@ -103,7 +104,8 @@ const TStringGrid::DeviceLayout &TStringGrid::deviceLayout()
     device.outside = QRect(0, 0, toDevice(width()), toDevice(height()));
     const int border = 2 * device.line;
     device.inside = device.outside.adjusted(border, border, -border, -border);
-    // The first cells begin where the border ends, which may be a pixel off their place.
+    // The border is two lines wide; the first cells begin where it ends, which may be a pixel off
+    // their place.
     device.starts[0] = border;
     for (int i = 1; i <= ColCount; ++i)
         device.starts[i] = toDevice(BorderWidth + i * Pitch);
@@ -138,8 +140,6 @@ void TStringGrid::paintEvent(QPaintEvent *event)
     // Only the cells that were written are repainted, not all between them. A clip of one
     // rectangle keeps the fills on Qt's quickest path.
     for (const QRect &dirty : event->region()) {
-        if (scaled)
-            painter.setWorldTransform(inDevicePixels);
         painter.setClipRect(layout.inside & layout.toDevice(dirty));
         const int firstCol = std::max(0, (dirty.left() - BorderWidth) / Pitch);
         const int lastCol = std::min(ColCount - 1, (dirty.right() - BorderWidth) / Pitch);
@@ -153,6 +153,8 @@ void TStringGrid::paintEvent(QPaintEvent *event)
         for (int row = firstRow; row <= lastRow; ++row)
             for (int col = firstCol; col <= lastCol; ++col)
                 paintText(painter, layout, col, row);
+        if (scaled)
+            painter.setWorldTransform(inDevicePixels);
     }
 }
 

@@ -63,8 +63,8 @@ private:
     static int index(int col, int row) { return row * ColCount + col; }
     QRect insideRect() const;
     const DeviceLayout &deviceLayout();
-    void paintCell(QPainter &painter, const DeviceLayout &device, int col, int row);
-    void paintText(QPainter &painter, const DeviceLayout &device, int col, int row);
+    void paintCell(QPainter &painter, const DeviceLayout &layout, int col, int row);
+    void paintText(QPainter &painter, const DeviceLayout &layout, int col, int row);
     void refreshColors();
     const QStaticText &preparedText(const QString &text);
 
@@ -73,5 +73,6 @@ private:
     QHash<QString, QStaticText> prepared;
     // Looked up once per palette change rather than once per cell.
     QPalette activeColors;
-    DeviceLayout device;
+    // Worked out again only when the ratio or the size changes.
+    DeviceLayout deviceCache;
 };
