@@ -31,7 +31,12 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void paintNumber(QPainter &painter);
+    // The sum of the characters' advances, or -1 for a text that is no number.
+    qreal numberWidth(const QString &written) const;
+    QRect inside() const;
+    // The width a number may take before it is drawn condensed.
+    qreal room() const;
+    void paintNumber(QPainter &painter, const QString &written, qreal width);
     void paintCondensed(QPainter &painter, QPointF at, const QString &written, qreal scale);
     void prepareCharacters();
 

@@ -36,17 +36,17 @@ QImage shownOnScreen(TForm1 &form)
 
 // The runs of columns holding ink, left to right, as [first, last] column pairs. Ink is a pixel
 // nearer the text's grey than the background's; the fainter rims of smoothed glyphs may touch.
-QList<QPair<int, int>> inkColumns(const QImage &image, const QRect &area, const QPalette &colors)
+QList<QPair<int, int>> inkColumns(const QImage &image, const QRect &area, const QColor &background,
+                                  const QColor &text)
 {
-    const int threshold = (qGray(colors.color(QPalette::Active, QPalette::Base).rgb()) +
-                           qGray(colors.color(QPalette::Active, QPalette::Text).rgb())) /
-                          2;
+    const int middle = (qGray(background.rgb()) + qGray(text.rgb())) / 2;
+    const bool darkText = qGray(text.rgb()) < middle;
     QList<QPair<int, int>> runs;
     bool inRun = false;
     for (int x = area.left(); x <= area.right(); ++x) {
         bool ink = false;
         for (int y = area.top(); y <= area.bottom() && !ink; ++y)
-            ink = qGray(image.pixel(x, y)) < threshold;
+            ink = (qGray(image.pixel(x, y)) < middle) == darkText;
         if (ink && !inRun)
             runs.append({x, x});
         if (ink)
@@ -54,6 +54,17 @@ QList<QPair<int, int>> inkColumns(const QImage &image, const QRect &area, const 
         inRun = ink;
     }
     return runs;
+}
+
+// The smallest rectangle holding every pixel of the colour within the area.
+QRect areaOf(const QImage &image, const QRect &area, const QColor &colour)
+{
+    QRect found;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) == colour.rgb())
+                found |= QRect(x, y, 1, 1);
+    return found;
 }
 
 } // namespace
@@ -109,25 +120,40 @@ void BildTest::firstSolutionAsPainted()
 void BildTest::countShowsEveryDigitWhole_data()
 {
     QTest::addColumn<int>("count");
-    QTest::newRow("876") << 876;
-    QTest::newRow("1000") << 1000;
-    QTest::newRow("the longest, 1741") << 1741;
+    QTest::addColumn<bool>("selected"); // as Tab selects it on entering the field
+    QTest::newRow("876") << 876 << false;
+    QTest::newRow("1000") << 1000 << false;
+    QTest::newRow("the longest, 1741") << 1741 << false;
+    QTest::newRow("1741 selected") << 1741 << true;
 }
 
 void BildTest::countShowsEveryDigitWhole()
 {
     QFETCH(int, count);
+    QFETCH(bool, selected);
     FormFixture fixture;
     TForm1 &form = fixture.form();
-    form.ZugNrEdit->setNumber(count);
+    TIntEdit &feld = *form.ZugNrEdit;
+    feld.setNumber(count);
+    if (selected)
+        feld.setFocus(Qt::TabFocusReason);
+    QCOMPARE(feld.hasSelectedText(), selected);
     const QImage bild = shownOnScreen(form);
 
     // Inside the field's edge, every digit stands apart from its neighbours and the last one
     // ends before the edge: cut off there, it would touch it or be missing.
-    const TIntEdit &feld = *form.ZugNrEdit;
     const QRect innen =
         feld.rect().marginsRemoved(feld.textMargins()).translated(feld.mapTo(&form, QPoint()));
-    const auto ziffern = inkColumns(bild, innen, feld.palette());
+    const QPalette farben = feld.palette();
+    QColor hintergrund = farben.color(QPalette::Active, QPalette::Base);
+    QColor schrift = farben.color(QPalette::Active, QPalette::Text);
+    QRect ziffernfeld = innen;
+    if (selected) {
+        hintergrund = farben.color(QPalette::Active, QPalette::Highlight);
+        schrift = farben.color(QPalette::Active, QPalette::HighlightedText);
+        ziffernfeld = areaOf(bild, innen, hintergrund);
+    }
+    const auto ziffern = inkColumns(bild, ziffernfeld, hintergrund, schrift);
     QCOMPARE(ziffern.size(), QString::number(count).size());
     QVERIFY2(ziffern.last().second < innen.right(),
              qPrintable(u"the last digit reaches column %1 of %2"_s.arg(ziffern.last().second)
