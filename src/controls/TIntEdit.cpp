@@ -8,13 +8,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr int EdgeWidth = 2;
-// Where the line edit puts its text: inside the margins, a further 2 pixels in from the left
-// and centred on the font's line height.
+// The line edit puts its text a further 2 pixels in from the left of its inside.
 constexpr int LineEditInset = 2;
 
 // A character's place among the laid-out ones: "0" to "9", then "-".
@@ -98,6 +96,7 @@ void TIntEdit::paintNumber(QPainter &painter, const QString &written, qreal widt
 {
     const QRect area = inside();
     painter.fillRect(area, palette().brush(QPalette::Base));
+    // Centred on the font's line height, as the line edit places it.
     const int top = area.top() + (area.height() - fontMetrics().height() + 1) / 2;
     painter.setClipRect(area);
     painter.setPen(palette().color(QPalette::Text));
