@@ -69,6 +69,14 @@ else
     x_name="X (Xvfb)"
 fi
 
+# With assistive technology active every cell write is also told to it; a stand-in screen
+# reader listening to every event makes Qt send them all over the accessibility bus.
+echo "Measuring in an X window with a screen reader listening ..." >&2
+A11Y_SESSION_SECONDS=300 "$root/scripts/a11y-session.sh" run "$root/bench/listened_cycle.sh" \
+    "$bench/achtdamen_bench" 3 >"$work/a11y" 2>"$work/a11y.log"
+a11y_moves_per_s="$(field moves_per_s <"$work/a11y" | median)"
+a11y_grid_paints="$(field grid_paints <"$work/a11y" | head -n 1)"
+
 ir_per_move=skipped
 if [ "$callgrind" = yes ]; then
     echo "Counting instructions under callgrind (about three minutes) ..." >&2
@@ -107,6 +115,8 @@ row "1 Painted moves/s, 93 Starts ($(o moves) moves), median of 5" \
     "$(o moves_per_s)" "$(x moves_per_s)" ">= 12000 offscr." "$(meets 'v >= 12000' "$(o moves_per_s)")"
 row "1 Grid paints in that cycle (every move painted)" "$(o grid_paints)" "$(x grid_paints)" \
     "= moves" "$(meets "v == $(o moves)" "$(o grid_paints)" "$(x grid_paints)")"
+row "1 The same with a screen reader listening, median of 3" "-" "$a11y_moves_per_s" \
+    "all painted" "$(meets "v == $(o moves)" "$a11y_grid_paints")"
 row "2 Instructions per move, callgrind, search only" "$ir_per_move" "-" "<= 150000" \
     "$([ "$callgrind" = yes ] && meets 'v <= 150000' "$ir_per_move" || echo -)"
 row "3 CPU per wall time at move time 1000, median of 3 x 4 s" "$(o cpu_percent) %" \

@@ -3,6 +3,7 @@
 
 #include "WholeNumber.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +14,16 @@
 TSpinEdit::TSpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
 {
     setValue(0);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::announceValue);
+}
+
+void TSpinEdit::announceValue()
+{
+    // The value is the text, so a screen reader hears of every change to it, typed or stepped.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleValueChangeEvent changed(this, value());
+    QAccessible::updateAccessibility(&changed);
 }
 
 int TSpinEdit::value() const

@@ -3,7 +3,9 @@
 
 #include "Colors.h"
 #include "Edges.h"
+#include "TStringGridAccessible.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -44,6 +46,9 @@ void TStringGrid::setCell(int col, int row, const QString &text)
         return;
     stored = preparedText(text);
     update(cellRect(col, row) & insideRect());
+    // Costs a single check per write while no screen reader listens.
+    if (QAccessible::isActive())
+        TStringGridAccessible::announceCellChange(this, col, row);
 }
 
 const QStaticText &TStringGrid::preparedText(const QString &text)
