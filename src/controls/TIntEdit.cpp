@@ -20,15 +20,41 @@ TIntEdit::TIntEdit(QWidget *parent) : QLineEdit(parent)
     // repainted at every move; a plain edge of our own is cheap.
     setFrame(false);
     setTextMargins(EdgeWidth, EdgeWidth, EdgeWidth, EdgeWidth);
+    QFont plain;
+    plain.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(plain);
     other.setTextFormat(Qt::PlainText);
     prepareCharacters();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(this, &QLineEdit::textChanged, this, [this] { parsed.reset(); });
 }
 
 void TIntEdit::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange)
         prepareCharacters();
+    if (event->type() == QEvent::PaletteChange)
+        blankPicture = QPixmap();
     QLineEdit::changeEvent(event);
+}
+
+void TIntEdit::resizeEvent(QResizeEvent *event)
+{
+    blankPicture = QPixmap();
+    QLineEdit::resizeEvent(event);
+}
+
+const QPixmap &TIntEdit::blank()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (blankPicture.isNull() || blankPicture.devicePixelRatio() != ratio) {
+        blankPicture = QPixmap(size() * ratio);
+        blankPicture.setDevicePixelRatio(ratio);
+        QPainter painter(&blankPicture);
+        drawSunkenEdge(painter, rect(), palette());
+        painter.fillRect(rect().marginsRemoved(textMargins()), palette().brush(QPalette::Base));
+    }
+    return blankPicture;
 }
 
 void TIntEdit::prepareCharacters()
@@ -45,15 +71,21 @@ void TIntEdit::prepareCharacters()
 
 void TIntEdit::paintEvent(QPaintEvent *event)
 {
+    // Every pixel is painted here, so Qt need not paint the window behind the field first:
+    // the edge and the empty inside come from one picture.
+    if (hasSelectedText()) {
+        QPainter(this).drawPixmap(0, 0, blank());
+        QLineEdit::paintEvent(event);
+        QPainter painter(this);
+        if (!rect().adjusted(EdgeWidth, EdgeWidth, -EdgeWidth, -EdgeWidth).contains(event->rect()))
+            drawSunkenEdge(painter, rect(), palette());
+        return;
+    }
     // The line edit lays its text out anew at every paint; while no selection is shown, the
     // same picture comes cheaper from a static text.
-    if (hasSelectedText())
-        QLineEdit::paintEvent(event);
     QPainter painter(this);
-    if (!rect().adjusted(EdgeWidth, EdgeWidth, -EdgeWidth, -EdgeWidth).contains(event->rect()))
-        drawSunkenEdge(painter, rect(), palette());
-    if (!hasSelectedText())
-        paintNumber(painter);
+    painter.drawPixmap(0, 0, blank());
+    paintNumber(painter);
 }
 
 void TIntEdit::paintNumber(QPainter &painter)
@@ -62,7 +94,6 @@ void TIntEdit::paintNumber(QPainter &painter)
     // and centred on the font's line height.
     constexpr int LineEditInset = 2;
     const QRect inside = rect().marginsRemoved(textMargins());
-    painter.fillRect(inside, palette().brush(QPalette::Base));
     const int top = inside.top() + (inside.height() - fontMetrics().height() + 1) / 2;
     painter.setClipRect(inside);
     painter.setPen(palette().color(QPalette::Text));
@@ -85,12 +116,15 @@ void TIntEdit::paintNumber(QPainter &painter)
 
 int TIntEdit::number() const
 {
-    return parseWholeNumber(text()).value_or(0);
+    if (!parsed)
+        parsed = parseWholeNumber(text()).value_or(0);
+    return *parsed;
 }
 
 void TIntEdit::setNumber(int number)
 {
     setText(QString::number(number));
+    parsed = number;
 }
 
 void TIntEdit::setColorRole(QPalette::ColorRole role)

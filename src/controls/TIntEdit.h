@@ -3,9 +3,11 @@
 
 #include <QLineEdit>
 #include <QPalette>
+#include <QPixmap>
 #include <QStaticText>
 
 #include <array>
+#include <optional>
 
 // A text field holding an integer, inside a sunken edge. Its fill can take another palette
 // role, so that a read-only field reads as a display.
@@ -29,10 +31,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void paintNumber(QPainter &painter);
     void prepareCharacters();
+    const QPixmap &blank();
 
     QPalette::ColorRole fill = QPalette::Base;
     // The characters a number is written with, each laid out once: the counter changes at
@@ -41,4 +45,9 @@ private:
     std::array<QStaticText, CharacterCount> characters; // "0" to "9" and "-"
     std::array<qreal, CharacterCount> advances{};
     QStaticText other; // a text that is no such number
+    // The text's number, read once after each change of the text: the search reads the counter
+    // at every move.
+    mutable std::optional<int> parsed;
+    // The edge and the empty inside, drawn once: the field is repainted whole at every move.
+    QPixmap blankPicture;
 };

@@ -34,7 +34,20 @@ void TStringGrid::setCell(int col, int row, const QString &text)
     if (stored.text() == text)
         return;
     stored = preparedText(text);
-    update(cellRect(col, row) & insideRect());
+    markForRepaint(col, row);
+}
+
+void TStringGrid::markForRepaint(int col, int row)
+{
+    // A cell and a marked one above or below it, with the line between them, make one area,
+    // which paints for less than two.
+    QRect area = cellRect(col, row);
+    if (row > 0 && marked[index(col, row - 1)])
+        area |= cellRect(col, row - 1);
+    if (row + 1 < RowCount && marked[index(col, row + 1)])
+        area |= cellRect(col, row + 1);
+    update(area & insideRect());
+    marked.set(index(col, row));
 }
 
 const QStaticText &TStringGrid::preparedText(const QString &text)
@@ -84,34 +97,43 @@ void TStringGrid::refreshColors()
 
 void TStringGrid::paintEvent(QPaintEvent *event)
 {
+    marked.reset();
     QPainter painter(this);
     const QRect inside = insideRect();
-    if (!inside.contains(event->rect()))
+    // Written cells lie inside the border, and Qt clips to what it repaints; only a repaint that
+    // takes in the border needs a clip of ours, since the last cells reach under it.
+    if (!inside.contains(event->rect())) {
         drawSunkenEdge(painter, rect(), activeColors);
+        painter.setClipRect(inside);
+    }
 
     // Only the cells that were written are repainted, not all between them.
     for (const QRect &dirty : event->region()) {
-        painter.setClipRect(inside & dirty);
         const int firstCol = std::max(0, (dirty.left() - BorderWidth) / Pitch);
         const int lastCol = std::min(ColCount - 1, (dirty.right() - BorderWidth) / Pitch);
         const int firstRow = std::max(0, (dirty.top() - BorderWidth) / Pitch);
         const int lastRow = std::min(RowCount - 1, (dirty.bottom() - BorderWidth) / Pitch);
         for (int row = firstRow; row <= lastRow; ++row)
             for (int col = firstCol; col <= lastCol; ++col)
-                paintCell(painter, col, row);
+                paintCell(painter, col, row, dirty);
     }
 }
 
-void TStringGrid::paintCell(QPainter &painter, int col, int row)
+void TStringGrid::paintCell(QPainter &painter, int col, int row, const QRect &dirty)
 {
     const QRect cell = cellRect(col, row);
     const bool fixed = col == 0 || row == 0;
     const bool current = col == CurrentCol && row == CurrentRow;
 
-    // Each cell owns the grid lines to its right and below it.
+    // Each cell owns the grid lines to its right and below it; they change with nothing, so only
+    // a repaint that takes them in draws them.
     const QColor lineColor = fixed ? QColor(toRgb(clBlack)) : QColor(toRgb(clSilver));
-    painter.fillRect(cell.right() + 1, cell.top(), LineWidth, Pitch, lineColor);
-    painter.fillRect(cell.left(), cell.bottom() + 1, CellSize, LineWidth, lineColor);
+    const QRect rightLine(cell.right() + 1, cell.top(), LineWidth, Pitch);
+    const QRect lineBelow(cell.left(), cell.bottom() + 1, CellSize, LineWidth);
+    for (const QRect &line : {rightLine, lineBelow}) {
+        if (line.intersects(dirty))
+            painter.fillRect(line, lineColor);
+    }
 
     if (fixed) {
         painter.fillRect(cell, activeColors.color(QPalette::Button));

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <bitset>
 
 // The board: a grid of 9 x 9 text cells, column 0 and row 0 fixed, inside a sunken border.
 // Disabled in the layout, so it takes no input, yet painted like an enabled grid.
@@ -44,7 +45,8 @@ private:
     static bool contains(int col, int row);
     static int index(int col, int row) { return row * ColCount + col; }
     QRect insideRect() const;
-    void paintCell(QPainter &painter, int col, int row);
+    void markForRepaint(int col, int row);
+    void paintCell(QPainter &painter, int col, int row, const QRect &dirty);
     void refreshColors();
     const QStaticText &preparedText(const QString &text);
 
@@ -53,4 +55,6 @@ private:
     QHash<QString, QStaticText> prepared;
     // Looked up once per palette change rather than once per cell.
     QPalette activeColors;
+    // The cells written since the last paint.
+    std::bitset<ColCount * RowCount> marked;
 };

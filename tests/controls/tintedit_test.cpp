@@ -85,7 +85,9 @@ void TIntEditTest::paintsItsNumberAsALineEditWould()
 
     const QImage picture = field->grab().toImage();
     const QRect inside = field->rect().adjusted(2, 2, -2, -2);
-    QCOMPARE(picture.copy(inside), plain->grab(inside).toImage());
+    // The field paints every pixel, so its picture comes without an alpha channel.
+    QCOMPARE(picture.copy(inside).convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             plain->grab(inside).toImage());
     // Round it, the sunken edge of a text field: shaded above and left, lit below and right.
     const QPalette colors = field->palette();
     QCOMPARE(picture.pixel(5, 0), colors.color(QPalette::Active, QPalette::Dark).rgb());
