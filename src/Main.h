@@ -79,6 +79,20 @@ private:
     void centerOnScreen();
 
     std::unique_ptr<TickClock> uhr;
+
+    // A search runs inside StartBtnClick and processes the window's messages after every move
+    // and throughout its pause, so every handler, StartBtnClick itself included, can be entered
+    // again from inside a running search. The flags keep those nested calls apart:
+    // - sucheLaeuft: a chain of column steps is on the stack; a nested Start must not begin a
+    //   second chain on the same search state.
+    // - startVorgemerkt: a Start pressed while that chain was stopping; it runs when the chain
+    //   has returned, unless an abort takes it back first.
+    // - beenden: the window was closed; pause and column steps end at once and no queued Start
+    //   runs, since quitting cannot end the nested message processing itself.
+    // - aktiviert: the first activation was seen; later ones, after every focus change between
+    //   windows, do not emit OnActivate again.
+    // - initialisiert: the board and search state are set up, once, by the activation or by a
+    //   click that reaches the window before it.
     bool aktiviert = false;
     bool initialisiert = false;
     bool sucheLaeuft = false;

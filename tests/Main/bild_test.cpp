@@ -1,17 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
 
+#include <QBackingStore>
+#include <QPaintEvent>
 #include <QTest>
+
+#include <array>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// The cell as far as the grid's border lets it show, in the grid's coordinates.
+QRect cellInGrid(const TForm1 &form, int col, int row)
+{
+    return form.SG->cellRect(col, row) & form.SG->rect().adjusted(2, 2, -2, -2);
+}
+
 // The cell's visible inside, within the edge that fixed cells have and the grid's border.
 QRect cellOnForm(TForm1 &form, int col, int row)
 {
-    const QRect inside = form.SG->rect().adjusted(2, 2, -2, -2);
-    const QRect cell = (form.SG->cellRect(col, row) & inside).adjusted(1, 1, -1, -1);
+    const QRect cell = cellInGrid(form, col, row).adjusted(1, 1, -1, -1);
     return cell.translated(form.SG->mapTo(&form, QPoint()));
 }
 
@@ -26,6 +35,112 @@ int inkIn(const QImage &image, const QRect &area)
     return ink;
 }
 
+// The window as Qt last flushed it: its backing store holds what the repaints handled so far
+// have painted. Reading it paints nothing, unlike grab(), which repaints every widget anew.
+QImage flushed(QWidget &window)
+{
+    QBackingStore *const store = window.backingStore();
+    const auto *image = store ? dynamic_cast<const QImage *>(store->paintDevice()) : nullptr;
+    return image ? image->copy() : QImage();
+}
+
+// The region a widget has painted since the last clear, from the paint events it received.
+class PaintLog : public QObject
+{
+public:
+    explicit PaintLog(QWidget &widget) { widget.installEventFilter(this); }
+
+    QRegion painted;
+
+    // What of the area is left unpainted.
+    QRegion missing(const QRect &area) const { return QRegion(area).subtracted(painted); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// The grid's texts and the lamp's colour, as the search last wrote them.
+struct Geschrieben
+{
+    std::array<QString, TStringGrid::ColCount * TStringGrid::RowCount> zellen;
+    TColor lampe = clWhite;
+
+    explicit Geschrieben(const TForm1 &form) : lampe(form.Shape1->brushColor())
+    {
+        for (int zeile = 0; zeile < TStringGrid::RowCount; ++zeile)
+            for (int spalte = 0; spalte < TStringGrid::ColCount; ++spalte)
+                zellen[zeile * TStringGrid::ColCount + spalte] = form.SG->cell(spalte, zeile);
+    }
+};
+
+// Checks, move by move, that every cell and lamp colour written is repainted before the next
+// move; only then does the screen show the move.
+class RepaintCheck
+{
+public:
+    explicit RepaintCheck(TForm1 &form)
+        : form(form), grid(*form.SG), lamp(*form.Shape1), vorher(form)
+    {}
+
+    // Called as the lamp judges a move, after its writes and before they are painted.
+    void atMove(int zug)
+    {
+        checkPainted();
+        const Geschrieben jetzt(form);
+        for (int zeile = 0; zeile < TStringGrid::RowCount; ++zeile) {
+            for (int spalte = 0; spalte < TStringGrid::ColCount; ++spalte) {
+                const int i = zeile * TStringGrid::ColCount + spalte;
+                if (jetzt.zellen[i] != vorher.zellen[i])
+                    offeneZellen.push_back({spalte, zeile});
+            }
+        }
+        lampeOffen = jetzt.lampe != vorher.lampe;
+        vorher = jetzt;
+        grid.painted = {};
+        lamp.painted = {};
+        this->zug = zug;
+    }
+
+    // What the last move left unpainted, once the search has stopped.
+    QString fault()
+    {
+        checkPainted();
+        return fehler;
+    }
+
+private:
+    void checkPainted()
+    {
+        for (const QPoint &zelle : offeneZellen) {
+            const QRect area = cellInGrid(form, zelle.x(), zelle.y());
+            if (fehler.isEmpty() && !grid.missing(area).isEmpty()) {
+                fehler = u"move %1 wrote cell (%2,%3), but the grid did not repaint it"_s.arg(zug)
+                             .arg(zelle.x())
+                             .arg(zelle.y());
+            }
+        }
+        if (fehler.isEmpty() && lampeOffen && !lamp.missing(form.Shape1->rect()).isEmpty())
+            fehler =
+                u"move %1 changed the lamp's colour, but the lamp was not repainted"_s.arg(zug);
+        offeneZellen.clear();
+        lampeOffen = false;
+    }
+
+    TForm1 &form;
+    PaintLog grid;
+    PaintLog lamp;
+    Geschrieben vorher;
+    QList<QPoint> offeneZellen;
+    bool lampeOffen = false;
+    int zug = 0;
+    QString fehler;
+};
+
 } // namespace
 
 class BildTest : public QObject
@@ -33,17 +148,29 @@ class BildTest : public QObject
     Q_OBJECT
 
 private slots:
+    void firstSolutionAsPainted_data();
     void firstSolutionAsPainted();
+    void everyMoveRepaintsWhatItWrote();
     void aWriteToRowNineChangesNothing();
 };
 
+void BildTest::firstSolutionAsPainted_data()
+{
+    QTest::addColumn<bool>("neuGemalt");
+
+    QTest::newRow("painted anew by grab()") << true;
+    QTest::newRow("as flushed to the screen") << false;
+}
+
 void BildTest::firstSolutionAsPainted()
 {
+    QFETCH(bool, neuGemalt);
     FormFixture fixture;
     TForm1 &form = fixture.form();
     fixture.setMoveTime(0);
     QCOMPARE(fixture.pressStart(), 876);
-    const QImage bild = form.grab().toImage();
+    const QImage bild = neuGemalt ? form.grab().toImage() : flushed(form);
+    QVERIFY2(!bild.isNull(), "the window has no backing store image to read");
     const QPalette farben = form.SG->palette();
 
     const QPoint lampe = form.Shape1->mapTo(&form, form.Shape1->rect().center());
@@ -66,6 +193,20 @@ void BildTest::firstSolutionAsPainted()
     QCOMPARE(QColor(bild.pixel(cellOnForm(form, 0, 3).bottomRight())),
              farben.color(QPalette::Active, QPalette::Button));
     QVERIFY(inkIn(bild, cellOnForm(form, 0, 3)) > 0);
+}
+
+void BildTest::everyMoveRepaintsWhatItWrote()
+{
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    fixture.setMoveTime(0);
+    RepaintCheck check(form);
+    QObject::connect(form.Shape1, &TShape::brushColorSet, &form,
+                     [&] { check.atMove(form.ZugNrEdit->number()); });
+
+    QCOMPARE(fixture.pressStart(), 876);
+    const QString fault = check.fault();
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void BildTest::aWriteToRowNineChangesNothing()

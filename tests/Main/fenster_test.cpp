@@ -11,11 +11,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Time stands still, so a pause ends only if something else ends it; waits still block.
+// Time stands still until thawed, so a pause ends only if something else ends it; a wait
+// lasts until the next event.
 class FrozenClock : public TickClock
 {
 public:
-    std::uint32_t ticks() override { return 0; }
+    std::uint32_t ticks() override { return now; }
+    void waitUntil(std::uint32_t) override
+    {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    std::uint32_t now = 0;
 };
 
 QWidget *focused()
@@ -33,6 +40,7 @@ private slots:
     void firstLook();
     void tabOrderSkipsTheGridAndADisabledStart();
     void enterPressesTheFocusedButton();
+    void aSecondEnterKeepsTheQueuedStart();
     void moveNumberFieldTakesNoTyping();
     void closeWhileIdleEndsTheProgram();
     void closeDuringAPauseEndsTheSearchAtOnce();
@@ -110,6 +118,29 @@ void FensterTest::enterPressesTheFocusedButton()
     QCOMPARE(focused(), form.AbbruchBtn);
 }
 
+void FensterTest::aSecondEnterKeepsTheQueuedStart()
+{
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    fixture.setMoveTime(0);
+    // The abort in move 2 gives Start the focus and lets column 2 go on to row 3, its last move.
+    fixture.clickDuringMove(2, form.AbbruchBtn);
+    QWidget *nachVormerken = nullptr;
+    fixture.duringMove(3, [&] {
+        QTest::keyClick(focused(), Qt::Key_Return);
+        nachVormerken = focused();
+        QTest::keyClick(focused(), Qt::Key_Return);
+    });
+
+    form.StartBtn->click();
+
+    // The queued Start ran: one search from rows 1 and 3 on to the first solution.
+    QCOMPARE(zeilenVon(Stellung), u"15863724"_s);
+    QCOMPARE(form.ZugNrEdit->number(), 872);
+    // The disabled Start passed the focus to the window, where Enter presses nothing.
+    QCOMPARE(nachVormerken, &form);
+}
+
 void FensterTest::moveNumberFieldTakesNoTyping()
 {
     FormFixture fixture;
@@ -134,12 +165,21 @@ void FensterTest::closeDuringAPauseEndsTheSearchAtOnce()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
-    form.setTickClock(std::make_unique<FrozenClock>());
+    auto clock = std::make_unique<FrozenClock>();
+    FrozenClock &uhr = *clock;
+    form.setTickClock(std::move(clock));
     // The move time stays 1000; with the clock frozen, only the close can end the pause.
     fixture.duringMove(1, [&form] { QTimer::singleShot(20, &form, &QWidget::close); });
     QTimer::singleShot(0, form.StartBtn, &QAbstractButton::click);
+    // A pause that ignores the close would hold the test for good: thaw the clock, and fail.
+    bool festgehalten = false;
+    QTimer::singleShot(std::chrono::seconds(5), &form, [&] {
+        festgehalten = true;
+        uhr.now = INT32_MAX;
+    });
 
     QCOMPARE(QApplication::exec(), 0);
+    QVERIFY2(!festgehalten, "the pause still held the search 5 s after the close request");
     QCOMPARE(form.ZugNrEdit->number(), 1);
     QVERIFY(!form.isVisible());
 }

@@ -30,6 +30,7 @@ void PauseTest::lastsStrictlyLongerThanItsTime_data()
     QTest::newRow("on time") << 1000u << WakeUp::OnTime;
     QTest::newRow("timer fires early") << 1000u << WakeUp::EarlyByFivePercent;
     QTest::newRow("timer fires late") << 1000u << WakeUp::LateBySeven;
+    QTest::newRow("timer fires as the time is up") << 1000u << WakeUp::OneTickEarly;
     QTest::newRow("an event every 7 ticks") << 1000u << WakeUp::EventEverySeven;
     QTest::newRow("clock wraps") << UINT32_MAX - 300 << WakeUp::EventEverySeven;
     QTest::newRow("clock wraps at once") << UINT32_MAX << WakeUp::EarlyByFivePercent;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "SearchChecks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,93 +10,21 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <deque>
 #include <limits>
 #include <random>
-#include <set>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int LoesungenJeRunde = 92;
 // Few enough for CI; SOAK_ACTIONS asks for more.
 constexpr int StandardAktionen = 3000;
 // While a search runs, the user acts during about one move in this many; while it is stopping,
 // during every other move, so that Start and Abbruch also meet in those few moves.
 constexpr int ZuegeJeAktion = 12;
 constexpr int ZuegeJeAktionBeimAnhalten = 2;
-
-bool greiftAn(int spalte1, int zeile1, int spalte2, int zeile2)
-{
-    return zeile1 == zeile2 || std::abs(zeile1 - zeile2) == std::abs(spalte1 - spalte2);
-}
-
-QString zeilenListe(const TStellung &stellung)
-{
-    QStringList zeilen;
-    for (int spalte = 1; spalte <= 8; ++spalte)
-        zeilen << QString::number(stellung[spalte]);
-    return zeilen.join(u' ');
-}
-
-QString suchzustand()
-{
-    return u"Stellung %1, NaechsteZeile %2"_s.arg(zeilenListe(Stellung),
-                                                  zeilenListe(NaechsteZeile));
-}
-
-// What is wrong with the search state when columns 1 to k hold their queens and, while a move
-// is made, column k + 1 holds the row being tried; empty when nothing is.
-QString invariantenVerletzt(int k, bool imZug)
-{
-    const int besetzt = imZug ? k + 1 : k;
-    for (int spalte = 1; spalte <= 8; ++spalte) {
-        const int zeile = Stellung[spalte];
-        if (spalte <= besetzt && (zeile < 1 || zeile > 8))
-            return u"column %1 should hold a queen"_s.arg(spalte);
-        if (spalte > besetzt && zeile != 0)
-            return u"column %1 should be empty"_s.arg(spalte);
-    }
-    for (int links = 1; links < k; ++links) {
-        for (int rechts = links + 1; rechts <= k; ++rechts) {
-            if (greiftAn(links, Stellung[links], rechts, Stellung[rechts]))
-                return u"the queens in columns %1 and %2 attack each other"_s.arg(links).arg(
-                    rechts);
-        }
-    }
-    for (int spalte = 1; spalte <= k; ++spalte) {
-        if (NaechsteZeile[spalte] != Stellung[spalte] + 1)
-            return u"column %1 should resume after its queen"_s.arg(spalte);
-    }
-    if (k < 8) {
-        // The column step began at its resume row and has only moved down from there.
-        const int hoechste = imZug ? Stellung[k + 1] : 9;
-        if (NaechsteZeile[k + 1] < 1 || NaechsteZeile[k + 1] > hoechste)
-            return u"column %1 resumes at row %2"_s.arg(k + 1).arg(NaechsteZeile[k + 1]);
-    }
-    for (int spalte = k + 2; spalte <= 8; ++spalte) {
-        if (NaechsteZeile[spalte] != 1)
-            return u"column %1 should resume at row 1"_s.arg(spalte);
-    }
-    return {};
-}
-
-// The one row left free in column 8 by seven queens, or 0.
-int freieZeileInAcht(const TStellung &stellung)
-{
-    for (int zeile = 1; zeile <= 8; ++zeile) {
-        bool frei = true;
-        for (int spalte = 1; spalte <= 7 && frei; ++spalte)
-            frei = !greiftAn(spalte, stellung[spalte], 8, zeile);
-        if (frei)
-            return zeile;
-    }
-    return 0;
-}
 
 enum class Aktion {
     StartKlick,
@@ -148,7 +77,9 @@ struct Protokolleintrag
 
 // A user who, from a seed, presses the buttons, edits the move time and moves the focus, both
 // between searches and from inside a search's message processing, and closes the window at the
-// end. Every move and every stop is checked as it comes; the first fault ends the run.
+// end. Every move and every stop is checked as it comes: the search state, the board, the hold
+// time and the solutions by the checks of SearchChecks.h; the counter, the captions and what
+// each press should start or stop here, from what this user did. The first fault ends the run.
 class Soak : public QObject
 {
 public:
@@ -174,10 +105,7 @@ private:
 
     void beimZug(TColor lampe);
     void pruefeZug(TColor lampe);
-    void pruefeHaltezeit();
     void pruefeHalt();
-    void loesungErreicht(const QString &zeilen);
-    QString brettWeichtAb() const;
     void fehlschlag(const QString &was);
 
     TForm1 &form;
@@ -187,7 +115,6 @@ private:
     std::mt19937 zufall;
     std::bernoulli_distribution handeltImZug{1.0 / ZuegeJeAktion};
     std::bernoulli_distribution handeltBeimAnhalten{1.0 / ZuegeJeAktionBeimAnhalten};
-    const QStringList loesungen = alleLoesungen();
     QLineEdit *const zugzeitEingabe;
     const bool mitProtokoll = qEnvironmentVariableIsSet("SOAK_TRACE");
 
@@ -200,13 +127,8 @@ private:
     bool startAmLeerlauf = false;
     bool startVorgemerkt = false;
     int zuegeSeitAbbruch = -1; // since the first abort of the running command, -1 for none
-    bool zugzeitGeaendert = true;
-    int zugzeitBeimLetztenZug = 0;
-    std::uint32_t uhrBeimLetztenZug = 0;
-    QString letzterPlatz;
-    int letzteLoesung = LoesungenJeRunde - 1; // as if a round had just ended
-    int rundenSeitLoesung = 0;
-    std::set<int> uebersprungen;
+    HaltezeitPruefung haltezeit;
+    LoesungsBuchhaltung buch;
 
     bool schluss = false;
     int schlussAktionen = 0;
@@ -219,9 +141,6 @@ private:
     int aktionenImSuchlauf = 0;
     int startsBeimAnhalten = 0;
     int vorgemerkteAbgebrochen = 0;
-    int gefundeneLoesungen = 0;
-    int runden = 0;
-    int ausgelasseneLoesungen = 0;
 };
 
 Soak::Soak(TForm1 &form, std::uint32_t seed, int aktionen)
@@ -235,7 +154,8 @@ Soak::Soak(TForm1 &form, std::uint32_t seed, int aktionen)
     uhr = clock.get();
     form.setTickClock(std::move(clock));
     if (zugzeitEingabe) {
-        connect(zugzeitEingabe, &QLineEdit::textChanged, this, [this] { zugzeitGeaendert = true; });
+        connect(zugzeitEingabe, &QLineEdit::textChanged, this,
+                [this] { haltezeit.zugzeitGeaendert(); });
     }
     connect(form.Shape1, &TShape::brushColorSet, this, &Soak::beimZug);
     connect(form.ZugNrEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -483,7 +403,10 @@ void Soak::beimZug(TColor lampe)
     if (!fehler.isEmpty())
         return;
     pruefeZug(lampe);
-    pruefeHaltezeit();
+    if (fehler.isEmpty()) {
+        // Only the pauses move the clock.
+        fehlschlag(haltezeit.beimZug(uhr->now, form.SpinEdit1->value(), zugzeitEingabe->text()));
+    }
     if (!fehler.isEmpty()) {
         // Let the search end soon, so that the fault is reported.
         QMetaObject::invokeMethod(form.AbbruchBtn, &QAbstractButton::click, Qt::QueuedConnection);
@@ -512,16 +435,16 @@ void Soak::pruefeZug(TColor lampe)
     const int zeile = Stellung[spalte];
     if (zeile == 0)
         return fehlschlag(u"a move with no queen on the board"_s);
-    if (const QString falsch = invariantenVerletzt(spalte - 1, true); !falsch.isEmpty())
-        return fehlschlag(u"at the move (%1,%2): %3"_s.arg(spalte).arg(zeile).arg(falsch));
+    const QString amZug = u"at the move (%1,%2): %3"_s.arg(spalte).arg(zeile);
+    if (const QString falsch = invariantenVerletzt(Stellung, NaechsteZeile, spalte - 1, true);
+        !falsch.isEmpty())
+        return fehlschlag(amZug.arg(falsch));
 
-    bool konflikt = false;
-    for (int links = 1; links < spalte; ++links)
-        konflikt = konflikt || greiftAn(links, Stellung[links], spalte, zeile);
+    const bool konflikt = angegriffenVonLinks(Stellung, spalte);
     if (lampe != (konflikt ? clRed : clLime))
         return fehlschlag(u"the lamp is wrong at the move (%1,%2)"_s.arg(spalte).arg(zeile));
-    if (const QString falsch = brettWeichtAb(); !falsch.isEmpty())
-        return fehlschlag(u"at the move (%1,%2): %3"_s.arg(spalte).arg(zeile).arg(falsch));
+    if (const QString falsch = brettWeichtAb(*form.SG, Stellung); !falsch.isEmpty())
+        return fehlschlag(amZug.arg(falsch));
     if (const int zugNr = form.ZugNrEdit->number(); zugNr != ++erwarteterZug)
         return fehlschlag(u"the counter shows %1 at move %2"_s.arg(zugNr).arg(erwarteterZug));
     // An abort lets the column in progress finish its moves, at most up to row 8.
@@ -529,83 +452,7 @@ void Soak::pruefeZug(TColor lampe)
         return fehlschlag(u"a move %1 moves after an abort"_s.arg(zuegeSeitAbbruch));
     if (form.StartBtn->text() != u"weiter"_s)
         return fehlschlag(u"Start does not read \"weiter\" during a search"_s);
-
-    // The search visits positions in lexicographic order, a position before its extensions;
-    // only a new round, from the empty board, begins again with (1,1).
-    const QString platz = zeilenVon(Stellung);
-    if (spalte == 1 && zeile == 1) {
-        ++runden;
-        ++rundenSeitLoesung;
-    } else if (platz <= letzterPlatz) {
-        return fehlschlag(u"the move to %1 comes after %2"_s.arg(platz, letzterPlatz));
-    }
-    letzterPlatz = platz;
-    if (spalte == 8 && !konflikt)
-        loesungErreicht(platz);
-}
-
-void Soak::pruefeHaltezeit()
-{
-    // Only the pauses move the clock. While the move time stood still since the last move, that
-    // move was held for it, bounded, and strictly longer: one tick more.
-    const std::uint32_t gehalten = uhr->now - uhrBeimLetztenZug;
-    if (!zugzeitGeaendert) {
-        const int zugzeit = zugzeitBeimLetztenZug;
-        const std::uint32_t erwartet =
-            zugzeit > 0 ? static_cast<std::uint32_t>(std::min(zugzeit, TForm1::MaxZugzeit)) *
-                                  TickClock::TicksPerMillisecond +
-                              1
-                        : 0;
-        if (gehalten != erwartet) {
-            return fehlschlag(
-                u"the last move was held %1 ticks with the move time at \"%2\""_s.arg(gehalten).arg(
-                    zugzeitEingabe->text()));
-        }
-    }
-    zugzeitGeaendert = false;
-    zugzeitBeimLetztenZug = form.SpinEdit1->value();
-    uhrBeimLetztenZug = uhr->now;
-}
-
-void Soak::loesungErreicht(const QString &zeilen)
-{
-    const int index = static_cast<int>(loesungen.indexOf(zeilen));
-    if (index < 0)
-        return fehlschlag(u"%1 is no solution"_s.arg(zeilen));
-    // The solutions passed over since the last one shown, counting any new round begun since.
-    std::set<int> ausgelassen;
-    if (rundenSeitLoesung == 0) {
-        if (index <= letzteLoesung) {
-            return fehlschlag(u"solution %1 comes after %2 in the same round"_s.arg(
-                zeilen, loesungen[letzteLoesung]));
-        }
-        for (int i = letzteLoesung + 1; i < index; ++i)
-            ausgelassen.insert(i);
-    } else {
-        for (int i = 0; i < LoesungenJeRunde; ++i) {
-            if (rundenSeitLoesung > 1 || i > letzteLoesung || i < index)
-                ausgelassen.insert(i);
-        }
-    }
-    // Only a stop with seven queens passes over a solution: the next Start takes back the
-    // seventh queen, so column 8 is never tried below them.
-    if (ausgelassen != uebersprungen) {
-        const auto namen = [this](const std::set<int> &indizes) {
-            QStringList zeilen;
-            for (const int i : indizes)
-                zeilen << loesungen[i];
-            return zeilen.join(u", "_s);
-        };
-        return fehlschlag(u"between %1 and %2 the search passed over [%3], while the stops with "
-                          "seven queens since account for [%4]"_s.arg(loesungen[letzteLoesung],
-                                                                      zeilen, namen(ausgelassen),
-                                                                      namen(uebersprungen)));
-    }
-    ausgelasseneLoesungen += static_cast<int>(ausgelassen.size());
-    letzteLoesung = index;
-    rundenSeitLoesung = 0;
-    uebersprungen.clear();
-    ++gefundeneLoesungen;
+    fehlschlag(buch.beimZug(Stellung, spalte, konflikt));
 }
 
 void Soak::pruefeHalt()
@@ -613,56 +460,28 @@ void Soak::pruefeHalt()
     int k = 0;
     while (k < 8 && Stellung[k + 1] != 0)
         ++k;
-    if (const QString falsch = invariantenVerletzt(k, false); !falsch.isEmpty())
+    if (const QString falsch = invariantenVerletzt(Stellung, NaechsteZeile, k, false);
+        !falsch.isEmpty())
         return fehlschlag(u"stopped: %1"_s.arg(falsch));
-    if (const QString falsch = brettWeichtAb(); !falsch.isEmpty())
+    if (const QString falsch = brettWeichtAb(*form.SG, Stellung); !falsch.isEmpty())
         return fehlschlag(u"stopped: %1"_s.arg(falsch));
-    if (k == 8) {
-        if (zeilenVon(Stellung) != loesungen[letzteLoesung])
-            return fehlschlag(u"stopped at eight queens other than the last solution shown"_s);
-        if (form.Shape1->brushColor() != clLime)
-            return fehlschlag(u"stopped at a solution with the lamp not lime"_s);
-    }
-    if (k == 7) {
-        if (const int zeile = freieZeileInAcht(Stellung); zeile != 0) {
-            TStellung loesung = Stellung;
-            loesung[8] = zeile;
-            uebersprungen.insert(static_cast<int>(loesungen.indexOf(zeilenVon(loesung))));
-        }
-    }
-}
-
-QString Soak::brettWeichtAb() const
-{
-    const TStringGrid &sg = *form.SG;
-    if (!sg.cell(0, 0).isEmpty())
-        return u"the corner shows \"%1\""_s.arg(sg.cell(0, 0));
-    for (int spalte = 1; spalte <= 8; ++spalte) {
-        if (sg.cell(0, spalte) != QString::number(spalte))
-            return u"the label of row %1 is \"%2\""_s.arg(spalte).arg(sg.cell(0, spalte));
-        const QString reserve = Stellung[spalte] == 0 ? u"D"_s : QString();
-        if (sg.cell(spalte, 0) != reserve)
-            return u"the reserve cell of column %1 is \"%2\""_s.arg(spalte).arg(sg.cell(spalte, 0));
-        for (int zeile = 1; zeile <= 8; ++zeile) {
-            const QString dame = Stellung[spalte] == zeile ? u"D"_s : QString();
-            if (sg.cell(spalte, zeile) != dame)
-                return u"cell (%1,%2) shows \"%3\""_s.arg(spalte).arg(zeile).arg(
-                    sg.cell(spalte, zeile));
-        }
-    }
-    return {};
+    if (const QString falsch = buch.beimHalt(Stellung, k); !falsch.isEmpty())
+        return fehlschlag(falsch);
+    if (k == 8 && form.Shape1->brushColor() != clLime)
+        return fehlschlag(u"stopped at a solution with the lamp not lime"_s);
 }
 
 void Soak::fehlschlag(const QString &was)
 {
-    if (!fehler.isEmpty())
+    // Only the first fault counts; the checks report none as an empty text.
+    if (!fehler.isEmpty() || was.isEmpty())
         return;
     QStringList zeilen{
         u"seed %1, after %2 actions, at move %3 of the current search: %4"_s.arg(seed)
             .arg(getan)
             .arg(form.ZugNrEdit->number())
             .arg(was),
-        suchzustand(), u"the last actions:"_s};
+        suchzustand(Stellung, NaechsteZeile), u"the last actions:"_s};
     for (const Protokolleintrag &eintrag : protokoll) {
         zeilen << u"  #%1 %2 %3 %4"_s.arg(eintrag.nr)
                       .arg(eintrag.imSuchlauf ? u"in move %1"_s.arg(eintrag.zugNr) : u"idle"_s)
@@ -682,9 +501,9 @@ QString Soak::bilanz() const
                .arg(aktionenImSuchlauf)
                .arg(startsBeimAnhalten)
                .arg(zuege)
-               .arg(gefundeneLoesungen)
-               .arg(ausgelasseneLoesungen)
-               .arg(runden)
+               .arg(buch.gefunden())
+               .arg(buch.ausgelassen())
+               .arg(buch.runden())
                .arg(wieGeschlossen)
                .arg(vorgemerkteAbgebrochen);
 }

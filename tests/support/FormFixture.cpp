@@ -25,6 +25,11 @@ QString zeilenVon(const TStellung &stellung)
     return digits;
 }
 
+bool greiftAn(int spalte1, int zeile1, int spalte2, int zeile2)
+{
+    return zeile1 == zeile2 || std::abs(zeile1 - zeile2) == std::abs(spalte1 - spalte2);
+}
+
 namespace {
 void sammleLoesungen(TStellung &stellung, int spalte, QStringList &loesungen)
 {
@@ -35,7 +40,7 @@ void sammleLoesungen(TStellung &stellung, int spalte, QStringList &loesungen)
     for (int zeile = 1; zeile <= 8; ++zeile) {
         bool frei = true;
         for (int links = 1; links < spalte && frei; ++links)
-            frei = stellung[links] != zeile && std::abs(stellung[links] - zeile) != spalte - links;
+            frei = !greiftAn(links, stellung[links], spalte, zeile);
         if (!frei)
             continue;
         stellung[spalte] = zeile;
@@ -108,6 +113,9 @@ void FakeClock::waitUntil(std::uint32_t tick)
         break;
     case WakeUp::LateBySeven:
         now += left + 7;
+        break;
+    case WakeUp::OneTickEarly:
+        now += left > 1 ? left - 1 : left;
         break;
     case WakeUp::EventEverySeven:
         now += std::min(left, 7u);

@@ -18,6 +18,8 @@ Q_DECLARE_METATYPE(TStellung)
 TStellung stellungAus(std::initializer_list<int> zeilen);
 // The rows of a position as digits, "15863724"; empty columns at the end are left out.
 QString zeilenVon(const TStellung &stellung);
+// Whether queens in two different columns attack each other: on one row or one diagonal.
+bool greiftAn(int spalte1, int zeile1, int spalte2, int zeile2);
 // All 92 solutions as rows, in lexicographic order, found by plain recursion without the window.
 QStringList alleLoesungen();
 
@@ -53,6 +55,7 @@ public:
         OnTime,             // after the full time asked for
         EarlyByFivePercent, // as a coarse timer may
         LateBySeven,        // as a busy machine may
+        OneTickEarly,       // at the very tick the time is up, one before the tick asked for
         EventEverySeven,    // an event arrives every 7 ms, before the time is up
     };
 

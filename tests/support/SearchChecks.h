@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "FormFixture.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <set>
+
+class TStringGrid;
+
+// Checks of a running search from outside the window: each returns what is wrong, or an empty
+// string when nothing is.
+
+// Columns 1 to k hold their queens and, while a move is made, column k + 1 holds the row being
+// tried; every placed queen is safe from the others and each column resumes where it should.
+QString invariantenVerletzt(const TStellung &stellung, const TStellung &naechsteZeile, int k,
+                            bool imZug);
+// The grid shows the position: "D" on each queen's cell or in its column's reserve cell, the
+// row labels, and nothing else.
+QString brettWeichtAb(const TStringGrid &sg, const TStellung &stellung);
+// The queen of the column is attacked by one in a column left of it.
+bool angegriffenVonLinks(const TStellung &stellung, int spalte);
+// The one row left free in column 8 by seven queens, or 0.
+int freieZeileInAcht(const TStellung &stellung);
+// Both search arrays, column 1 first, for a failure report.
+QString suchzustand(const TStellung &stellung, const TStellung &naechsteZeile);
+
+// How long each move was held, read from a clock that only the pauses move: exactly the move
+// time, bounded, and one tick more.
+class HaltezeitPruefung
+{
+public:
+    // The move time was edited, so the hold of the move in progress is not judged.
+    void zugzeitGeaendert() { geaendert = true; }
+    // At a move: judges the hold of the move before it, then remembers this one's start.
+    QString beimZug(std::uint32_t uhr, int zugzeit, const QString &feldtext);
+
+private:
+    bool geaendert = true;
+    int zugzeitBeimLetztenZug = 0;
+    std::uint32_t uhrBeimLetztenZug = 0;
+};
+
+// The search visits positions in lexicographic order, a position before its extensions, and
+// shows every solution of a round in order; only a stop with seven queens passes one over,
+// since the next Start takes back the seventh queen.
+class LoesungsBuchhaltung
+{
+public:
+    // At a move whose newest queen stands in the column; the conflict as the lamp judged it.
+    QString beimZug(const TStellung &stellung, int spalte, bool konflikt);
+    // At a stop with k queens placed.
+    QString beimHalt(const TStellung &stellung, int k);
+
+    int runden() const { return begonneneRunden; }
+    int gefunden() const { return gefundeneLoesungen; }
+    int ausgelassen() const { return ausgelasseneLoesungen; }
+
+private:
+    static constexpr int LoesungenJeRunde = 92;
+
+    QString loesungErreicht(const QString &zeilen);
+
+    const QStringList loesungen = alleLoesungen();
+    QString letzterPlatz;
+    int letzteLoesung = LoesungenJeRunde - 1; // as if a round had just ended
+    int rundenSeitLoesung = 0;
+    std::set<int> uebersprungen;
+
+    int begonneneRunden = 0;
+    int gefundeneLoesungen = 0;
+    int ausgelasseneLoesungen = 0;
+};
