@@ -3,7 +3,7 @@
 # Sets up, builds and runs every test, headless.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" everything
 "$root/scripts/build.sh"
 cd "$root/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"

@@ -81,6 +81,14 @@ else
     x_name="X (Xvfb)"
 fi
 
+# With assistive technology active every cell write is also told to it; a stand-in screen
+# reader listening to every event makes Qt send them all over the accessibility bus.
+echo "Measuring in an X window with a screen reader listening ..." >&2
+A11Y_SESSION_SECONDS=300 "$root/scripts/a11y-session.sh" run "$root/bench/listened_cycle.sh" \
+    "$bench/achtdamen_bench" 3 >"$work/a11y" 2>"$work/a11y.log"
+a11y_moves_per_s="$(field moves_per_s <"$work/a11y" | median)"
+a11y_grid_paints="$(field grid_paints <"$work/a11y" | head -n 1)"
+
 get() { sed -n "s/^$2=//p" "$work/$1"; }
 
 ir_per_move=skipped floor_ir_per_move=skipped
@@ -149,6 +157,8 @@ row "1 Grid paints in that cycle (every move painted), ours" "$(o grid_paints)" 
     "$(x grid_paints)" "-" "= moves, the floor's too" \
     "$(meets "v == $(o moves)" "$(o grid_paints)" "$(x grid_paints)" "$(o floor_grid_paints)" \
         "$(x floor_grid_paints)")"
+row "1 The same with a screen reader listening, median of 3" "-" "$a11y_moves_per_s" "-" \
+    "all painted" "$(meets "v == $(o moves)" "$a11y_grid_paints")"
 ir_ratio="$(ratio "$ir_per_move" "$floor_ir_per_move")"
 row "2 Instructions per move, callgrind, search only" "$ir_per_move" "-" "$ir_ratio" \
     "<= 150000; / floor <= 1.3" \

@@ -1,18 +1,34 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages that building, testing and benchmarking need, if any is missing.
+# Installs the Debian packages that are missing, for one of two purposes:
+#   setup.sh program      building and running the program (what ./run.sh needs)
+#   setup.sh [everything] the program plus everything testing, packaging and benchmarking need
 set -euo pipefail
 
-packages=(
+program_packages=(
     build-essential cmake
     qt6-base-dev libgl-dev
+    qt6-qpa-plugins qt6-wayland qt6-translations-l10n
+)
+test_packages=(
     xvfb xauth
-    weston qt6-wayland
+    weston
     valgrind
+    at-spi2-core dbus-daemon python3-pyatspi
     desktop-file-utils appstream dpkg-dev file
+    lintian man-db
     clang-format
     clang-14 libclang-rt-14-dev llvm-14
 )
+
+case "${1:-everything}" in
+program) packages=("${program_packages[@]}") ;;
+everything) packages=("${program_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: setup.sh [program|everything]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

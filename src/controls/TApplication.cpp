@@ -1,9 +1,45 @@
 // SPDX-License-Identifier: MIT
 #include "TApplication.h"
 
-#include <QMessageBox>
+#include "Accessibility.h"
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTranslator>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // The window's caption ends with this name, so Qt adds nothing to the caption.
+    setApplicationDisplayName(displayName());
+    setApplicationVersion(QStringLiteral(ACHTDAMEN_VERSION));
+    loadQtGerman();
+    // Before any window exists, so that nothing gets Qt's plain interface first.
+    installAccessibleControls();
+}
+
+QString TApplication::displayName()
+{
+    return u"Acht-Quorin-Problem"_s;
+}
+
+QString TApplication::qtTranslationsFolder()
+{
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
+
+bool TApplication::loadQtGerman(const QString &folder)
+{
+    // German whatever the user's locale, since every other text of the window is German.
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(u"qtbase_de"_s, folder) || !installTranslator(translator.get()))
+        return false;
+    translator.release()->setParent(qApp);
+    return true;
+}
 
 void TApplication::ProcessMessages()
 {

@@ -6,13 +6,22 @@
 #include <exception>
 
 // The application object: the one place that processes pending messages for the search and
-// that reports an error escaping an event handler.
+// that reports an error escaping an event handler. It names the program to the desktop and to
+// assistive technology, and has Qt's own texts speak German, as the window does.
 class TApplication : public QApplication
 {
     Q_OBJECT
 
 public:
     TApplication(int &argc, char **argv);
+
+    // The name shown for the program: the error box's title and what screen readers announce.
+    static QString displayName();
+
+    // Loads Qt's German texts (context menus, standard buttons) from the given folder, Qt's own
+    // by default; false, with nothing changed, when they are not there.
+    static bool loadQtGerman(const QString &folder = qtTranslationsFolder());
+    static QString qtTranslationsFolder();
 
     // Handles every event that waits for this thread, then returns without waiting for more.
     static void ProcessMessages();

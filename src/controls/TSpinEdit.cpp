@@ -3,6 +3,7 @@
 
 #include "WholeNumber.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,6 +16,16 @@ TSpinEdit::TSpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
     // Connected first, so that whatever else hears of a change reads the new value.
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] { parsed.reset(); });
     setValue(0);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::announceValue);
+}
+
+void TSpinEdit::announceValue()
+{
+    // The value is the text, so a screen reader hears of every change to it, typed or stepped.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleValueChangeEvent changed(this, value());
+    QAccessible::updateAccessibility(&changed);
 }
 
 int TSpinEdit::value() const

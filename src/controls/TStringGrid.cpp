@@ -3,7 +3,9 @@
 
 #include "Colors.h"
 #include "Edges.h"
+#include "TStringGridAccessible.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -35,6 +37,9 @@ void TStringGrid::setCell(int col, int row, const QString &text)
         return;
     stored = preparedText(text);
     markForRepaint(col, row);
+    // Costs a single check per write while no screen reader listens.
+    if (QAccessible::isActive())
+        TStringGridAccessible::announceCellChange(this, col, row);
 }
 
 void TStringGrid::markForRepaint(int col, int row)

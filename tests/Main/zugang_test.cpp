@@ -1,17 +1,57 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "controls/TApplication.h"
 
 #include <QAccessible>
+#include <QAccessibleTableInterface>
+#include <QAccessibleValueInterface>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString read(QWidget *control, QAccessible::Text text)
+QString read(QObject *object, QAccessible::Text text)
 {
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
     return accessible ? accessible->text(text) : u"(not accessible)"_s;
+}
+
+// The rows of the queens as the board's table tells them, column 1 first: a digit per column
+// holding exactly one "D", "?" for any other column.
+QString rowsReadFromTable(QAccessibleTableInterface &table)
+{
+    QString rows;
+    for (int column = 0; column < table.columnCount(); ++column) {
+        QString queens;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            if (table.cellAt(row, column)->text(QAccessible::Name) == u"D"_s)
+                queens += QString::number(row + 1);
+        }
+        rows += queens.size() == 1 ? queens : u"?"_s;
+    }
+    return rows;
+}
+
+// The placement in the words the board's description uses.
+QString inWords(const TStellung &stellung)
+{
+    QStringList queens;
+    int inReserve = 0;
+    for (int spalte = 1; spalte <= 8; ++spalte) {
+        if (stellung[spalte] == 0)
+            ++inReserve;
+        else
+            queens << u"Spalte %1 Zeile %2"_s.arg(spalte).arg(stellung[spalte]);
+    }
+    return u"Damen: %1; in Reserve: %2"_s.arg(queens.isEmpty() ? u"keine"_s : queens.join(u", "_s))
+        .arg(inReserve);
 }
 
 } // namespace
@@ -23,6 +63,14 @@ class ZugangTest : public QObject
 private slots:
     void everyControlHasAGermanName();
     void theLampSaysWhatItShows();
+    void theBoardReadsAsATable();
+    void theBoardSaysThePlacementInWords_data();
+    void theBoardSaysThePlacementInWords();
+    void theMoveTimeFieldTellsItsRangeAndWhatItReads_data();
+    void theMoveTimeFieldTellsItsRangeAndWhatItReads();
+    void theProgramIsAWindowNamedAsItsCaption();
+    void qtsOwnTextsAreGerman();
+    void theErrorBoxIsTitledWithTheProgramsName();
 };
 
 void ZugangTest::everyControlHasAGermanName()
@@ -57,5 +105,190 @@ void ZugangTest::theLampSaysWhatItShows()
     QCOMPARE(read(form.StartBtn, QAccessible::Name), u"weiter"_s);
 }
 
-QTEST_MAIN(ZugangTest)
+void ZugangTest::theBoardReadsAsATable()
+{
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    fixture.setMoveTime(0);
+    QCOMPARE(fixture.pressStart(), 876);
+
+    QAccessibleInterface *board = QAccessible::queryAccessibleInterface(form.SG);
+    QVERIFY(board);
+    QCOMPARE(board->role(), QAccessible::Table);
+    QVERIFY(board->state().disabled);
+    QAccessibleTableInterface *table = board->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 8);
+    QCOMPARE(table->columnCount(), 8);
+    QCOMPARE(rowsReadFromTable(*table), u"15863724"_s);
+
+    // The cell of the queen in column 2, row 5, with its headers: reserve cell and row label.
+    QAccessibleInterface *cell = table->cellAt(4, 1);
+    QCOMPARE(cell->role(), QAccessible::Cell);
+    QVERIFY(cell->state().disabled);
+    QCOMPARE(cell->text(QAccessible::Name), u"D"_s);
+    QCOMPARE(cell->parent(), board);
+    QCOMPARE(board->child(board->indexOfChild(cell)), cell);
+    QCOMPARE(cell->rect().center(), form.SG->mapToGlobal(form.SG->cellRect(2, 5).center()));
+    QAccessibleTableCellInterface *position = cell->tableCellInterface();
+    QVERIFY(position);
+    QCOMPARE(position->rowIndex(), 4);
+    QCOMPARE(position->columnIndex(), 1);
+    const QList<QAccessibleInterface *> columnHeaders = position->columnHeaderCells();
+    const QList<QAccessibleInterface *> rowHeaders = position->rowHeaderCells();
+    QCOMPARE(columnHeaders.size(), 1);
+    QCOMPARE(rowHeaders.size(), 1);
+    QCOMPARE(columnHeaders.front()->role(), QAccessible::ColumnHeader);
+    QCOMPARE(columnHeaders.front()->text(QAccessible::Name), QString()); // not in reserve
+    QCOMPARE(rowHeaders.front()->role(), QAccessible::RowHeader);
+    QCOMPARE(rowHeaders.front()->text(QAccessible::Name), u"5"_s);
+
+    // All 81 grid cells are children, headers first, as in Qt's own tables.
+    QCOMPARE(board->childCount(), 81);
+    QCOMPARE(board->child(0)->text(QAccessible::Name), QString());
+    QCOMPARE(board->child(9)->text(QAccessible::Name), u"1"_s);
+    QCOMPARE(board->child(9)->role(), QAccessible::RowHeader);
+    QCOMPARE(board->child(10), table->cellAt(0, 0));
+}
+
+void ZugangTest::theBoardSaysThePlacementInWords_data()
+{
+    QTest::addColumn<int>("move");
+    QTest::addColumn<QString>("rows");
+    QTest::newRow("the first move") << 1 << u"1"_s;
+    QTest::newRow("a trial with a conflict") << 12 << u"13521"_s;
+    QTest::newRow("the first solution") << 876 << u"15863724"_s;
+}
+
+void ZugangTest::theBoardSaysThePlacementInWords()
+{
+    QFETCH(int, move);
+    QFETCH(QString, rows);
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    fixture.setMoveTime(0);
+    QCOMPARE(read(form.SG, QAccessible::Description), u"Damen: keine; in Reserve: 8"_s);
+
+    QString said;
+    TStellung shown;
+    fixture.duringMove(move, [&] {
+        said = read(form.SG, QAccessible::Description);
+        shown = Stellung;
+    });
+    QCOMPARE(fixture.pressStart(), 876);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(zeilenVon(shown), rows);
+    QCOMPARE(said, inWords(shown));
+}
+
+void ZugangTest::theMoveTimeFieldTellsItsRangeAndWhatItReads_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+    QTest::newRow("within the range") << u"340"_s << 340;
+    QTest::newRow("5000, before the focus leaves") << u"5000"_s << 5000;
+    QTest::newRow("-20, before the focus leaves") << u"-20"_s << -20;
+    QTest::newRow("nothing") << QString() << 0;
+}
+
+void ZugangTest::theMoveTimeFieldTellsItsRangeAndWhatItReads()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, value);
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(form.SpinEdit1);
+    QAccessibleValueInterface *range = field->valueInterface();
+    QVERIFY(range);
+    QCOMPARE(range->minimumValue().toInt(), 0);
+    QCOMPARE(range->maximumValue().toInt(), 1000);
+    QCOMPARE(range->minimumStepSize().toInt(), 20);
+    QCOMPARE(range->currentValue().toInt(), 1000);
+
+    form.SpinEdit1->setFocus();
+    QTest::keyClick(form.SpinEdit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.SpinEdit1, Qt::Key_Backspace);
+    QTest::keyClicks(form.SpinEdit1, typed);
+    QVERIFY(form.SpinEdit1->hasFocus());
+    QCOMPARE(range->currentValue().toInt(), value);
+}
+
+void ZugangTest::theProgramIsAWindowNamedAsItsCaption()
+{
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), u"Acht-Quorin-Problem"_s);
+    QCOMPARE(form.windowTitle(), u"Acht-Quorin-Problem"_s);
+    QCOMPARE(form.windowHandle()->title(), u"Acht-Quorin-Problem"_s);
+    // The window's one child is the scroll area's viewport with the controls.
+    QCOMPARE(window->childCount(), 1);
+    QCOMPARE(window->child(0)->object(), form.viewport());
+    QCOMPARE(window->indexOfChild(window->child(0)), 0);
+
+    QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+    QCOMPARE(application->role(), QAccessible::Application);
+    QCOMPARE(application->text(QAccessible::Name), u"Acht-Quorin-Problem"_s);
+    QCOMPARE(QGuiApplication::applicationDisplayName(), u"Acht-Quorin-Problem"_s);
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(ACHTDAMEN_VERSION));
+}
+
+void ZugangTest::qtsOwnTextsAreGerman()
+{
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    QStringList entries;
+    // The menu runs its own event loop; this reads it from inside and closes it.
+    QTimer::singleShot(0, &form, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                entries << action->text().remove(u'&').section(u'\t', 0, 0);
+        }
+        menu->close();
+    });
+    const QPoint at = form.SpinEdit1->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, form.SpinEdit1->mapToGlobal(at));
+    QCoreApplication::sendEvent(form.SpinEdit1, &request);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(entries, QStringList({u"Rückgängig"_s, u"Wiederherstellen"_s, u"Ausschneiden"_s,
+                                   u"Kopieren"_s, u"Einfügen"_s, u"Löschen"_s, u"Alles auswählen"_s,
+                                   u"Inkrementieren"_s, u"Dekrementieren"_s}));
+    // Without the translation the program runs on in Qt's English.
+    QVERIFY(!TApplication::loadQtGerman(u"/nonexistent"_s));
+}
+
+void ZugangTest::theErrorBoxIsTitledWithTheProgramsName()
+{
+    FormFixture fixture;
+    QString title;
+    QStringList buttons;
+    QTimer::singleShot(0, &fixture.form(), [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        for (const QAbstractButton *button : box->buttons())
+            buttons << button->text().remove(u'&');
+        box->close();
+    });
+    TApplication::RunHandler([] { throw std::runtime_error("Probe"); });
+
+    QCOMPARE(title, u"Acht-Quorin-Problem"_s);
+    QCOMPARE(buttons, QStringList({u"OK"_s}));
+}
+
+// The program's own application object: its names, its translation, its accessibility.
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    ZugangTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "zugang_test.moc"

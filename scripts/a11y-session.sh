@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Gives a command its own X server, D-Bus session and accessibility bus, with Qt's accessibility
+# on, as a screen reader's desktop has them; everything started here ends here.
+#   a11y-session.sh run COMMAND [ARGS...]   the command is the program (a test in process)
+#   a11y-session.sh read PROGRAM READER     the reader reads the running program over the bus
+# A command that has not ended after A11Y_SESSION_SECONDS (30) is stopped and fails.
+set -euo pipefail
+seconds="${A11Y_SESSION_SECONDS:-30}"
+
+if [ -z "${A11Y_IN_SESSION:-}" ]; then
+    # A session bus of our own, and a hang ends in seconds, not at the suite's timeout.
+    status=0
+    A11Y_IN_SESSION=1 timeout --kill-after=5 $((seconds + 30)) dbus-run-session -- "$0" "$@" ||
+        status=$?
+    [ "$status" -eq 124 ] && echo "FAIL: the session did not end within $((seconds + 30)) s"
+    exit "$status"
+fi
+
+mode="$1"
+shift
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The X server picks a free display itself, so tests run in parallel cannot race for one.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
+pids+=($!)
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+status=0
+case "$mode" in
+run)
+    timeout --kill-after=2 "$seconds" "$@" || status=$?
+    ;;
+read)
+    "$1" >"$work/program.log" 2>&1 &
+    pids+=($!)
+    timeout --kill-after=2 "$seconds" "$2" || status=$?
+    [ "$status" -eq 0 ] || { echo "--- the program's output"; cat "$work/program.log"; }
+    ;;
+esac
+if [ "$status" -eq 124 ]; then
+    echo "FAIL: $mode did not end within $seconds s"
+    status=1
+fi
+[ "$status" -eq 0 ] || { echo "--- the accessibility bus's output"; cat "$work/bus.log"; }
+exit "$status"

@@ -1,0 +1,97 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""Reads the running program over the accessibility bus as a screen reader does: finds it by
+its name, sets the move time to 0, presses Start, waits for the first solution and reads the
+board's cells, headers and description. Prints what it found; exits 1 on any difference."""
+import sys
+import time
+
+import pyatspi
+
+APP_NAME = "Acht-Quorin-Problem"
+FIRST_SOLUTION = "15863724"  # the queen's row per column, column 1 first
+DEADLINE_S = 20
+failures = []
+
+
+def check(what, seen, expected):
+    ok = seen == expected
+    print(f"{'ok  ' if ok else 'FAIL'} {what}: {seen!r}" + ("" if ok else f", expected {expected!r}"))
+    if not ok:
+        failures.append(what)
+
+
+def wait_for(what, probe):
+    end = time.monotonic() + DEADLINE_S
+    while time.monotonic() < end:
+        found = probe()
+        if found:
+            return found
+        time.sleep(0.05)
+    sys.exit(f"FAIL {what}: not seen within {DEADLINE_S} s")
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    return next((app for app in desktop if app and app.name == APP_NAME), None)
+
+
+def find(root, role, name=None):
+    """The first object below root with that role (and name), depth first."""
+    return pyatspi.findDescendant(
+        root, lambda o: o.getRole() == role and (name is None or o.name == name))
+
+
+def main():
+    app = wait_for(f"application {APP_NAME!r} on the bus", application)
+    window = wait_for("its window", lambda: app[0] if app.childCount else None)
+    check("window role", window.getRoleName(), "frame")
+    check("window name", window.name, APP_NAME)
+
+    board = find(window, pyatspi.ROLE_TABLE, "Spielbrett")
+    move_time = find(window, pyatspi.ROLE_SPIN_BUTTON, "Zugzeit in ms")
+    start = find(window, pyatspi.ROLE_PUSH_BUTTON, "Start")
+    counter = find(window, pyatspi.ROLE_TEXT, "Zug-Nr.")
+    if not (board and move_time and start and counter):
+        sys.exit(f"FAIL controls: board {board}, move time {move_time}, Start {start}, "
+                 f"counter {counter}")
+
+    value = move_time.queryValue()
+    check("move time range and step",
+          (value.minimumValue, value.maximumValue, value.minimumIncrement), (0.0, 1000.0, 20.0))
+    value.currentValue = 0
+    start.queryAction().doAction(0)
+
+    def first_solution_reached():
+        text = counter.queryText()
+        moves = text.getText(0, text.characterCount)
+        enabled = start.getState().contains(pyatspi.STATE_ENABLED)
+        return moves == "876" and enabled and start.name == "weiter"
+
+    wait_for("the first solution (876 moves, Start enabled again)", first_solution_reached)
+
+    table = board.queryTable()
+    check("board size", (table.nRows, table.nColumns), (8, 8))
+    check("board disabled", board.getState().contains(pyatspi.STATE_ENABLED), False)
+    rows = ""
+    for col in range(table.nColumns):
+        queens = [row for row in range(table.nRows) if table.getAccessibleAt(row, col).name == "D"]
+        rows += "".join(str(row + 1) for row in queens) if len(queens) == 1 else "?"
+    check("queens' rows read from the cells", rows, FIRST_SOLUTION)
+    cell = table.getAccessibleAt(0, 0)
+    check("a cell's role", cell.getRoleName(), "table cell")
+    check("a cell disabled as the board is", cell.getState().contains(pyatspi.STATE_ENABLED),
+          False)
+    check("row headers", [table.getRowHeader(r).name for r in range(8)],
+          [str(r + 1) for r in range(8)])
+    check("reserve row as column headers", [table.getColumnHeader(c).name for c in range(8)],
+          [""] * 8)
+    words = ", ".join(f"Spalte {c + 1} Zeile {r}" for c, r in enumerate(FIRST_SOLUTION))
+    check("board description", board.description, f"Damen: {words}; in Reserve: 0")
+
+    print(f"{len(failures)} failed" if failures else "all checks passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
