@@ -26,7 +26,6 @@ TIntEdit::TIntEdit(QWidget *parent) : QLineEdit(parent)
     other.setTextFormat(Qt::PlainText);
     prepareCharacters();
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(this, &QLineEdit::textChanged, this, [this] { parsed.reset(); });
 }
 
 void TIntEdit::changeEvent(QEvent *event)
@@ -116,15 +115,20 @@ void TIntEdit::paintNumber(QPainter &painter)
 
 int TIntEdit::number() const
 {
-    if (!parsed)
-        parsed = parseWholeNumber(text()).value_or(0);
-    return *parsed;
+    // Every change gives the line edit a string of its own, since this one shares the last.
+    const QString written = text();
+    if (written.constData() != parsedText.constData() || written.size() != parsedText.size()) {
+        parsedText = written;
+        parsedNumber = parseWholeNumber(written).value_or(0);
+    }
+    return parsedNumber;
 }
 
 void TIntEdit::setNumber(int number)
 {
     setText(QString::number(number));
-    parsed = number;
+    parsedText = text();
+    parsedNumber = number;
 }
 
 void TIntEdit::setColorRole(QPalette::ColorRole role)

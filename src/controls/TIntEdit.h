@@ -7,7 +7,6 @@
 #include <QStaticText>
 
 #include <array>
-#include <optional>
 
 // A text field holding an integer, inside a sunken edge. Its fill can take another palette
 // role, so that a read-only field reads as a display.
@@ -45,9 +44,10 @@ private:
     std::array<QStaticText, CharacterCount> characters; // "0" to "9" and "-"
     std::array<qreal, CharacterCount> advances{};
     QStaticText other; // a text that is no such number
-    // The text's number, read once after each change of the text: the search reads the counter
-    // at every move.
-    mutable std::optional<int> parsed;
+    // The text last read and its number: the search reads the counter at every move, and the
+    // text is read anew only once it is another string.
+    mutable QString parsedText;
+    mutable int parsedNumber = 0;
     // The edge and the empty inside, drawn once: the field is repainted whole at every move.
     QPixmap blankPicture;
 };

@@ -14,7 +14,8 @@ TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent)
 {
     // Every pixel is painted here, so Qt need not paint the window behind it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    texts.fill(preparedText(QString()));
+    empty = preparedText(QString());
+    texts.fill(empty);
     refreshColors();
 }
 
@@ -35,7 +36,8 @@ void TStringGrid::setCell(int col, int row, const QString &text)
     QStaticText &stored = texts[index(col, row)];
     if (stored.text() == text)
         return;
-    stored = preparedText(text);
+    // Most writes clear a cell; its empty text needs no look-up.
+    stored = text.isEmpty() ? empty : preparedText(text);
     markForRepaint(col, row);
     // Costs a single check per write while no screen reader listens.
     if (QAccessible::isActive())
@@ -88,6 +90,7 @@ void TStringGrid::changeEvent(QEvent *event)
         refreshColors();
     if (event->type() == QEvent::FontChange) {
         prepared.clear();
+        empty = preparedText(QString());
         for (QStaticText &text : texts)
             text = preparedText(text.text());
     }

@@ -53,6 +53,7 @@ private:
     std::array<QStaticText, ColCount * RowCount> texts;
     // The few texts the cells show, each laid out once and shared by every cell showing it.
     QHash<QString, QStaticText> prepared;
+    QStaticText empty;
     // Looked up once per palette change rather than once per cell.
     QPalette activeColors;
     // The cells written since the last paint.
