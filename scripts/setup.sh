@@ -11,6 +11,7 @@ program_packages=(
     qt6-qpa-plugins qt6-wayland qt6-translations-l10n
 )
 test_packages=(
+    fonts-dejavu-core
     xvfb xauth
     weston
     valgrind

@@ -20,7 +20,7 @@ TForm1 *Form1 = nullptr;
 namespace {
 // The window's outer size, frame and title bar included.
 constexpr QSize OuterSize{398, 300};
-// The layout's pixel font; Designer files can only store point sizes.
+// The layout's font: 13 pixels high, no style. Designer files can only store point sizes.
 constexpr int FontPixelSize = 13;
 } // namespace
 
@@ -29,6 +29,8 @@ TForm1::TForm1(QWidget *parent) : QScrollArea(parent), uhr(std::make_unique<Tick
     setupUi(this);
     QFont pixelFont = font();
     pixelFont.setPixelSize(FontPixelSize);
+    pixelFont.setWeight(QFont::Normal);
+    pixelFont.setStyle(QFont::StyleNormal);
     setFont(pixelFont);
     fitLabelsToText();
     addCrispIconSizes();
@@ -63,9 +65,12 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::fitLabelsToText()
 {
-    // The layout sized the captions for its own font; in ours they take what their text needs.
-    Label1->adjustSize();
-    Label2->adjustSize();
+    // The layout sized the captions for its own font; in ours they take what their text needs:
+    // its advance in whole pixels, as the layout measured. Qt's label rounds up, which would
+    // take "Zug-Nr." one pixel into the lamp's box.
+    for (QLabel *caption : {Label1, Label2})
+        caption->resize(caption->fontMetrics().horizontalAdvance(caption->text()),
+                        caption->sizeHint().height());
     const QRect used = Client->childrenRect();
     Client->resize(Client->size().expandedTo({used.right() + 1, used.bottom() + 1}));
 }

@@ -4,20 +4,21 @@
 #include <QPainter>
 #include <QPalette>
 
-void drawEdge(QPainter &painter, const QRect &box, const QColor &topLeft, const QColor &bottomRight)
+void drawEdge(QPainter &painter, const QRect &box, const QColor &topLeft, const QColor &bottomRight,
+              int width)
 {
-    painter.fillRect(box.left(), box.top(), box.width() - 1, 1, topLeft);
-    painter.fillRect(box.left(), box.top() + 1, 1, box.height() - 2, topLeft);
-    painter.fillRect(box.left(), box.bottom(), box.width(), 1, bottomRight);
-    painter.fillRect(box.right(), box.top(), 1, box.height() - 1, bottomRight);
+    painter.fillRect(box.left(), box.top(), box.width() - width, width, topLeft);
+    painter.fillRect(box.left(), box.top() + width, width, box.height() - 2 * width, topLeft);
+    painter.fillRect(box.left(), box.bottom() + 1 - width, box.width(), width, bottomRight);
+    painter.fillRect(box.right() + 1 - width, box.top(), width, box.height() - width, bottomRight);
 }
 
-void drawSunkenEdge(QPainter &painter, const QRect &box, const QPalette &colors)
+void drawSunkenEdge(QPainter &painter, const QRect &box, const QPalette &colors, int width)
 {
     const auto color = [&colors](QPalette::ColorRole role) {
         return colors.color(QPalette::Active, role);
     };
-    drawEdge(painter, box, color(QPalette::Dark), color(QPalette::Light));
-    drawEdge(painter, box.adjusted(1, 1, -1, -1), color(QPalette::Shadow),
-             color(QPalette::Midlight));
+    drawEdge(painter, box, color(QPalette::Dark), color(QPalette::Light), width);
+    drawEdge(painter, box.adjusted(width, width, -width, -width), color(QPalette::Shadow),
+             color(QPalette::Midlight), width);
 }

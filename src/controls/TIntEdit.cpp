@@ -8,11 +8,19 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int EdgeWidth = 2;
+// The line edit puts its text a further 2 pixels in from the left of its inside.
+constexpr int LineEditInset = 2;
+
+// A character's place among the laid-out ones: "0" to "9", then "-".
+std::size_t indexOf(QChar ch)
+{
+    return ch == u'-' ? 10 : ch.unicode() - u'0';
 }
+} // namespace
 
 TIntEdit::TIntEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -64,15 +72,22 @@ void TIntEdit::prepareCharacters()
         characters[i] = QStaticText(QString(ch));
         characters[i].setTextFormat(Qt::PlainText);
         characters[i].prepare(QTransform(), font());
+        condensed[i] = characters[i];
         advances[i] = metrics.horizontalAdvance(ch);
     }
+    condensedScale = 0;
 }
 
 void TIntEdit::paintEvent(QPaintEvent *event)
 {
+    // The line edit lays its text out anew at every paint; while no selection is shown, the
+    // same picture comes cheaper from a static text. A number too wide for the field is drawn
+    // here even when selected, since the line edit would scroll a digit out of sight.
+    const QString written = text();
+    const qreal width = numberWidth(written);
     // Every pixel is painted here, so Qt need not paint the window behind the field first:
     // the edge and the empty inside come from one picture.
-    if (hasSelectedText()) {
+    if (hasSelectedText() && width <= room()) {
         QPainter(this).drawPixmap(0, 0, blank());
         QLineEdit::paintEvent(event);
         QPainter painter(this);
@@ -80,36 +95,90 @@ void TIntEdit::paintEvent(QPaintEvent *event)
             drawSunkenEdge(painter, rect(), palette());
         return;
     }
-    // The line edit lays its text out anew at every paint; while no selection is shown, the
-    // same picture comes cheaper from a static text.
     QPainter painter(this);
     painter.drawPixmap(0, 0, blank());
-    paintNumber(painter);
+    paintNumber(painter, written, width);
 }
 
-void TIntEdit::paintNumber(QPainter &painter)
+qreal TIntEdit::numberWidth(const QString &written) const
 {
-    // Where the line edit puts its text: inside the margins, a further 2 pixels in from the left
-    // and centred on the font's line height.
-    constexpr int LineEditInset = 2;
-    const QRect inside = rect().marginsRemoved(textMargins());
-    const int top = inside.top() + (inside.height() - fontMetrics().height() + 1) / 2;
-    painter.setClipRect(inside);
-    painter.setPen(palette().color(QPalette::Text));
-    QPointF at(inside.left() + LineEditInset, top);
+    qreal width = 0;
+    for (const QChar ch : written) {
+        if ((ch < u'0' || ch > u'9') && ch != u'-')
+            return -1;
+        width += advances[indexOf(ch)];
+    }
+    return width;
+}
 
-    const QString written = text();
-    const auto isCharacter = [](QChar ch) { return (ch >= u'0' && ch <= u'9') || ch == u'-'; };
-    if (!std::all_of(written.begin(), written.end(), isCharacter)) {
+QRect TIntEdit::inside() const
+{
+    return rect().marginsRemoved(textMargins());
+}
+
+qreal TIntEdit::room() const
+{
+    // Up to the inside's right edge, but for a pixel that keeps the last digit off the edge.
+    return inside().width() - LineEditInset - 1;
+}
+
+void TIntEdit::paintNumber(QPainter &painter, const QString &written, qreal width)
+{
+    const QRect area = inside();
+    // Centred on the font's line height, as the line edit places it.
+    const int top = area.top() + (area.height() - fontMetrics().height() + 1) / 2;
+    painter.setClipRect(area);
+    painter.setPen(palette().color(QPalette::Text));
+    QPointF at(area.left() + LineEditInset, top);
+
+    if (width < 0) {
         if (other.text() != written)
             other.setText(written);
         painter.drawStaticText(at, other);
         return;
     }
-    for (const QChar ch : written) {
-        const std::size_t i = ch == u'-' ? 10 : ch.unicode() - u'0';
-        painter.drawStaticText(at, characters[i]);
-        at.rx() += advances[i];
+    const qreal fit = room();
+    if (width <= fit) {
+        for (const QChar ch : written) {
+            const std::size_t i = indexOf(ch);
+            painter.drawStaticText(at, characters[i]);
+            at.rx() += advances[i];
+        }
+        return;
+    }
+    paintCondensed(painter, at, written, fit / width);
+}
+
+void TIntEdit::paintCondensed(QPainter &painter, QPointF at, const QString &written, qreal scale)
+{
+    // The layout gives the field no room for four digits, 1741 the longest count among them:
+    // such a number is drawn narrower, just enough to fit, rather than cut.
+    if (condensedScale != scale) {
+        condensedScale = scale;
+        for (QStaticText &character : condensed)
+            character.prepare(QTransform::fromScale(scale, 1), font());
+    }
+    painter.translate(at);
+    painter.scale(scale, 1);
+    // Each digit starts on a whole pixel, which keeps its stems as sharp as they can be.
+    const auto startOf = [&](qsizetype k) {
+        qreal x = 0;
+        for (qsizetype j = 0; j < k; ++j)
+            x += advances[indexOf(written[j])];
+        return std::round(x * scale) / scale;
+    };
+    const qsizetype selectedFrom = hasSelectedText() ? selectionStart() : -1;
+    const qsizetype selectedTo = hasSelectedText() ? selectionEnd() : -1;
+    if (hasSelectedText()) {
+        const qreal left = startOf(selectedFrom);
+        painter.fillRect(QRectF(left, 0, startOf(selectedTo) - left, fontMetrics().height()),
+                         palette().brush(QPalette::Highlight));
+    }
+    for (qsizetype k = 0; k < written.size(); ++k) {
+        if (k == selectedFrom || k == selectedTo)
+            painter.setPen(
+                palette().color(k == selectedFrom ? QPalette::HighlightedText : QPalette::Text));
+        painter.drawStaticText(QPointF(startOf(k), 0), condensed[indexOf(written[k])]);
     }
 }
 

@@ -33,7 +33,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void paintNumber(QPainter &painter);
+    // The sum of the characters' advances, or -1 for a text that is no number.
+    qreal numberWidth(const QString &written) const;
+    QRect inside() const;
+    // The width a number may take before it is drawn condensed.
+    qreal room() const;
+    void paintNumber(QPainter &painter, const QString &written, qreal width);
+    void paintCondensed(QPainter &painter, QPointF at, const QString &written, qreal scale);
     void prepareCharacters();
     const QPixmap &blank();
 
@@ -43,6 +49,9 @@ private:
     static constexpr std::size_t CharacterCount = 11;
     std::array<QStaticText, CharacterCount> characters; // "0" to "9" and "-"
     std::array<qreal, CharacterCount> advances{};
+    // The same characters laid out narrower, for a number wider than the field.
+    std::array<QStaticText, CharacterCount> condensed;
+    qreal condensedScale = 0;
     QStaticText other; // a text that is no such number
     // The text last read and its number: the search reads the counter at every move, and the
     // text is read anew only once it is another string.

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QStaticText>
 
-// A static caption. It lays its text out once rather than at every paint, since the lamp
-// beside "Zug-Nr." overlaps it and repaints it with every change of colour.
+// A static caption. It lays its text out once rather than at every paint, which is cheaper
+// whenever something that overlaps it makes it repaint.
 class TLabel : public QLabel
 {
     Q_OBJECT

@@ -10,6 +10,15 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+namespace {
+// Qt rounds a repainted area's edges to the nearest device pixel; the cells do the same, so
+// that a cell's repaint covers it exactly.
+int toDevicePixel(int logical, qreal ratio)
+{
+    return qRound(logical * ratio);
+}
+} // namespace
+
 TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent)
 {
     // Every pixel is painted here, so Qt need not paint the window behind it first.
@@ -103,66 +112,120 @@ void TStringGrid::refreshColors()
     activeColors.setCurrentColorGroup(QPalette::Active);
 }
 
+const TStringGrid::DeviceLayout &TStringGrid::deviceLayout()
+{
+    const qreal ratio = devicePixelRatioF();
+    DeviceLayout &device = deviceCache;
+    if (device.ratio == ratio && device.size == size())
+        return device;
+    device.ratio = ratio;
+    device.size = size();
+    const auto toDevice = [ratio](int logical) { return toDevicePixel(logical, ratio); };
+    device.line = std::max(1, toDevice(LineWidth));
+    device.outside = QRect(0, 0, toDevice(width()), toDevice(height()));
+    const int border = 2 * device.line;
+    device.inside = device.outside.adjusted(border, border, -border, -border);
+    // The border is two lines wide; the first cells begin where it ends, which may be a pixel off
+    // their place.
+    device.starts[0] = border;
+    for (int i = 1; i <= ColCount; ++i)
+        device.starts[i] = toDevice(BorderWidth + i * Pitch);
+    return device;
+}
+
+QRect TStringGrid::DeviceLayout::toDevice(const QRect &logical) const
+{
+    const auto edge = [this](int at) { return toDevicePixel(at, ratio); };
+    return QRect(QPoint(edge(logical.left()), edge(logical.top())),
+                 QPoint(edge(logical.right() + 1) - 1, edge(logical.bottom() + 1) - 1));
+}
+
+QRect TStringGrid::DeviceLayout::cell(int col, int row) const
+{
+    return QRect(QPoint(starts[col], starts[row]),
+                 QPoint(starts[col + 1] - line - 1, starts[row + 1] - line - 1));
+}
+
 void TStringGrid::paintEvent(QPaintEvent *event)
 {
     marked.reset();
     QPainter painter(this);
-    const QRect inside = insideRect();
-    // Written cells lie inside the border, and Qt clips to what it repaints; only a repaint that
-    // takes in the border needs a clip of ours, since the last cells reach under it.
-    if (!inside.contains(event->rect())) {
-        drawSunkenEdge(painter, rect(), activeColors);
-        painter.setClipRect(inside);
-    }
+    const DeviceLayout &layout = deviceLayout();
+    // Boxes and lines are drawn in device pixels, the texts in the widget's own.
+    const bool scaled = layout.ratio != 1;
+    const QTransform inDevicePixels = QTransform::fromScale(1 / layout.ratio, 1 / layout.ratio);
+    if (scaled)
+        painter.setWorldTransform(inDevicePixels);
+    if (!insideRect().contains(event->rect()))
+        drawSunkenEdge(painter, layout.outside, activeColors, layout.line);
 
-    // Only the cells that were written are repainted, not all between them.
+    // Only the cells that were written are repainted, not all between them. A clip of one
+    // rectangle keeps the fills on Qt's quickest path; Qt's own clip is one already when it
+    // repaints a single area inside the border, as a move's merged cells mostly are.
+    const bool clipped =
+        scaled || event->region().rectCount() > 1 || !insideRect().contains(event->rect());
     for (const QRect &dirty : event->region()) {
+        if (clipped)
+            painter.setClipRect(layout.inside & layout.toDevice(dirty));
         const int firstCol = std::max(0, (dirty.left() - BorderWidth) / Pitch);
         const int lastCol = std::min(ColCount - 1, (dirty.right() - BorderWidth) / Pitch);
         const int firstRow = std::max(0, (dirty.top() - BorderWidth) / Pitch);
         const int lastRow = std::min(RowCount - 1, (dirty.bottom() - BorderWidth) / Pitch);
         for (int row = firstRow; row <= lastRow; ++row)
             for (int col = firstCol; col <= lastCol; ++col)
-                paintCell(painter, col, row, dirty);
+                paintCell(painter, layout, col, row);
+        if (scaled)
+            painter.setWorldTransform(QTransform());
+        for (int row = firstRow; row <= lastRow; ++row)
+            for (int col = firstCol; col <= lastCol; ++col)
+                paintText(painter, layout, col, row);
+        if (scaled)
+            painter.setWorldTransform(inDevicePixels);
     }
 }
 
-void TStringGrid::paintCell(QPainter &painter, int col, int row, const QRect &dirty)
+void TStringGrid::paintCell(QPainter &painter, const DeviceLayout &layout, int col, int row)
 {
-    const QRect cell = cellRect(col, row);
+    const QRect cell = layout.cell(col, row);
     const bool fixed = col == 0 || row == 0;
     const bool current = col == CurrentCol && row == CurrentRow;
 
     // Each cell owns the grid lines to its right and below it; they change with nothing, so only
     // a repaint that takes them in draws them.
     const QColor lineColor = fixed ? QColor(toRgb(clBlack)) : QColor(toRgb(clSilver));
-    const QRect rightLine(cell.right() + 1, cell.top(), LineWidth, Pitch);
-    const QRect lineBelow(cell.left(), cell.bottom() + 1, CellSize, LineWidth);
-    for (const QRect &line : {rightLine, lineBelow}) {
-        if (line.intersects(dirty))
-            painter.fillRect(line, lineColor);
-    }
+    const int line = layout.line;
+    painter.fillRect(cell.right() + 1, cell.top(), line, cell.height() + line, lineColor);
+    painter.fillRect(cell.left(), cell.bottom() + 1, cell.width(), line, lineColor);
 
     if (fixed) {
         painter.fillRect(cell, activeColors.color(QPalette::Button));
         drawEdge(painter, cell, activeColors.color(QPalette::Light),
-                 activeColors.color(QPalette::Dark));
+                 activeColors.color(QPalette::Dark), line);
     } else {
         painter.fillRect(cell, activeColors.color(current ? QPalette::Highlight : QPalette::Base));
     }
+}
 
+void TStringGrid::paintText(QPainter &painter, const DeviceLayout &layout, int col, int row)
+{
     const QStaticText &text = texts[index(col, row)];
     if (text.text().isEmpty())
         return;
+    const bool current = col == CurrentCol && row == CurrentRow;
     painter.setPen(activeColors.color(current ? QPalette::HighlightedText : QPalette::WindowText));
+    const QRect cell = cellRect(col, row);
     const QPoint at = cell.topLeft() + QPoint(TextInset, TextInset);
     const QSizeF room(CellSize - TextInset, CellSize - TextInset);
     if (text.size().width() <= room.width() && text.size().height() <= room.height()) {
         painter.drawStaticText(at, text);
         return;
     }
+    const QRect box = layout.cell(col, row);
+    const qreal ratio = layout.ratio;
     painter.save();
-    painter.setClipRect(cell, Qt::IntersectClip);
+    painter.setClipRect(
+        QRectF(box.x() / ratio, box.y() / ratio, box.width() / ratio, box.height() / ratio),
+        Qt::IntersectClip);
     painter.drawStaticText(at, text);
     painter.restore();
 }

@@ -42,11 +42,31 @@ private:
     static constexpr int CurrentCol = 1;
     static constexpr int CurrentRow = 1;
 
+    // Where the grid's boxes and lines fall in device pixels, so that at any device pixel ratio
+    // every line is equally wide; cells then differ by a pixel where the ratio is no whole number.
+    struct DeviceLayout
+    {
+        qreal ratio = 0;
+        QSize size;
+        int line = LineWidth; // every line and edge
+        QRect outside;        // the whole grid
+        QRect inside;         // within its border
+        // Where each column's (and row's) box begins, its line last; the last entry closes
+        // column 8.
+        std::array<int, ColCount + 1> starts{};
+
+        QRect cell(int col, int row) const;
+        // A logical area's device pixels, its edges rounded as Qt rounds a repainted area's.
+        QRect toDevice(const QRect &logical) const;
+    };
+
     static bool contains(int col, int row);
     static int index(int col, int row) { return row * ColCount + col; }
     QRect insideRect() const;
     void markForRepaint(int col, int row);
-    void paintCell(QPainter &painter, int col, int row, const QRect &dirty);
+    const DeviceLayout &deviceLayout();
+    void paintCell(QPainter &painter, const DeviceLayout &layout, int col, int row);
+    void paintText(QPainter &painter, const DeviceLayout &layout, int col, int row);
     void refreshColors();
     const QStaticText &preparedText(const QString &text);
 
@@ -58,4 +78,6 @@ private:
     QPalette activeColors;
     // The cells written since the last paint.
     std::bitset<ColCount * RowCount> marked;
+    // Worked out again only when the ratio or the size changes.
+    DeviceLayout deviceCache;
 };

@@ -141,6 +141,39 @@ private:
     QString fehler;
 };
 
+// The runs of columns holding ink, left to right, as [first, last] column pairs. Ink is a pixel
+// nearer the text's grey than the background's; the fainter rims of smoothed glyphs may touch.
+QList<QPair<int, int>> inkColumns(const QImage &image, const QRect &area, const QColor &background,
+                                  const QColor &text)
+{
+    const int middle = (qGray(background.rgb()) + qGray(text.rgb())) / 2;
+    const bool darkText = qGray(text.rgb()) < middle;
+    QList<QPair<int, int>> runs;
+    bool inRun = false;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        bool ink = false;
+        for (int y = area.top(); y <= area.bottom() && !ink; ++y)
+            ink = (qGray(image.pixel(x, y)) < middle) == darkText;
+        if (ink && !inRun)
+            runs.append({x, x});
+        if (ink)
+            runs.last().second = x;
+        inRun = ink;
+    }
+    return runs;
+}
+
+// The smallest rectangle holding every pixel of the colour within the area.
+QRect areaOf(const QImage &image, const QRect &area, const QColor &colour)
+{
+    QRect found;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) == colour.rgb())
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
+
 } // namespace
 
 class BildTest : public QObject
@@ -148,13 +181,21 @@ class BildTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void firstSolutionAsPainted_data();
     void firstSolutionAsPainted();
     void everyMoveRepaintsWhatItWrote();
     void movesLeaveTheScreenAsAFullRepaint_data();
     void movesLeaveTheScreenAsAFullRepaint();
+    void countShowsEveryDigitWhole_data();
+    void countShowsEveryDigitWhole();
     void aWriteToRowNineChangesNothing();
 };
+
+void BildTest::initTestCase()
+{
+    QVERIFY2(useDejaVuSans(), "DejaVu Sans is missing (Debian package fonts-dejavu-core)");
+}
 
 void BildTest::firstSolutionAsPainted_data()
 {
@@ -248,6 +289,51 @@ void BildTest::movesLeaveTheScreenAsAFullRepaint()
                 QFAIL(qPrintable(u"pixel (%1, %2) differs from a full repaint"_s.arg(x).arg(y)));
         }
     }
+}
+
+void BildTest::countShowsEveryDigitWhole_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("selected"); // as Tab selects it on entering the field
+    QTest::newRow("876") << 876 << false;
+    QTest::newRow("1000") << 1000 << false;
+    QTest::newRow("the longest, 1741") << 1741 << false;
+    QTest::newRow("1741 selected") << 1741 << true;
+}
+
+void BildTest::countShowsEveryDigitWhole()
+{
+    QFETCH(int, count);
+    QFETCH(bool, selected);
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    TIntEdit &feld = *form.ZugNrEdit;
+    feld.setNumber(count);
+    if (selected)
+        feld.setFocus(Qt::TabFocusReason);
+    QCOMPARE(feld.hasSelectedText(), selected);
+    QCoreApplication::processEvents();
+    const QImage bild = flushed(form);
+    QVERIFY2(!bild.isNull(), "the window has no backing store image to read");
+
+    // Inside the field's edge, every digit stands apart from its neighbours and the last one
+    // ends before the edge: cut off there, it would touch it or be missing.
+    const QRect innen =
+        feld.rect().marginsRemoved(feld.textMargins()).translated(feld.mapTo(&form, QPoint()));
+    const QPalette farben = feld.palette();
+    QColor hintergrund = farben.color(QPalette::Active, QPalette::Base);
+    QColor schrift = farben.color(QPalette::Active, QPalette::Text);
+    QRect ziffernfeld = innen;
+    if (selected) {
+        hintergrund = farben.color(QPalette::Active, QPalette::Highlight);
+        schrift = farben.color(QPalette::Active, QPalette::HighlightedText);
+        ziffernfeld = areaOf(bild, innen, hintergrund);
+    }
+    const auto ziffern = inkColumns(bild, ziffernfeld, hintergrund, schrift);
+    QCOMPARE(ziffern.size(), QString::number(count).size());
+    QVERIFY2(ziffern.last().second < innen.right(),
+             qPrintable(u"the last digit reaches column %1 of %2"_s.arg(ziffern.last().second)
+                            .arg(innen.right())));
 }
 
 void BildTest::aWriteToRowNineChangesNothing()

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -37,7 +40,10 @@ class FensterTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void firstLook();
+    void captionsTakeTheLayoutsBoxes_data();
+    void captionsTakeTheLayoutsBoxes();
     void tabOrderSkipsTheGridAndADisabledStart();
     void enterPressesTheFocusedButton();
     void aSecondEnterKeepsTheQueuedStart();
@@ -48,6 +54,11 @@ private slots:
     void scrollBarsBelowTheControlsArea();
     void refusedFocusShowsAnErrorBoxAndGoesOn();
 };
+
+void FensterTest::initTestCase()
+{
+    QVERIFY2(useDejaVuSans(), "DejaVu Sans is missing (Debian package fonts-dejavu-core)");
+}
 
 void FensterTest::firstLook()
 {
@@ -184,6 +195,36 @@ void FensterTest::closeDuringAPauseEndsTheSearchAtOnce()
     QVERIFY(!form.isVisible());
 }
 
+void FensterTest::captionsTakeTheLayoutsBoxes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("layout");
+
+    QTest::newRow("Zugzeit in ms") << u"Label1"_s << QSize(89, 16);
+    QTest::newRow("Zug-Nr.") << u"Label2"_s << QSize(48, 16);
+}
+
+void FensterTest::captionsTakeTheLayoutsBoxes()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, layout);
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    const auto *caption = form.Client->findChild<QLabel *>(name);
+    QVERIFY(caption);
+
+    // Sized to its text in the window's font, which is what the layout's sizes are.
+    const QSize size = caption->size();
+    QVERIFY2(std::abs(size.width() - layout.width()) <= 1 &&
+                 std::abs(size.height() - layout.height()) <= 1,
+             qPrintable(u"%1 x %2"_s.arg(size.width()).arg(size.height())));
+    for (const QWidget *control : form.Client->findChildren<QWidget *>()) {
+        if (control != caption)
+            QVERIFY2(!caption->geometry().intersects(control->geometry()),
+                     qPrintable(control->objectName()));
+    }
+}
+
 void FensterTest::scrollBarsBelowTheControlsArea_data()
 {
     QTest::addColumn<QSize>("kleiner"); // than the area the controls cover, or 0 for a set size
@@ -209,7 +250,7 @@ void FensterTest::scrollBarsBelowTheControlsArea()
     QRect controls;
     for (const QWidget *control : form.Client->findChildren<QWidget *>())
         controls |= control->geometry();
-    QVERIFY(controls.right() >= 368 && controls.bottom() == 240);
+    QCOMPARE(QSize(controls.right() + 1, controls.bottom() + 1), QSize(369, 241));
     if (innen.isEmpty())
         innen = QSize(controls.right() + 1, controls.bottom() + 1) - kleiner;
 

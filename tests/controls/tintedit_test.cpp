@@ -66,7 +66,6 @@ void TIntEditTest::paintsItsNumberAsALineEditWould()
     QFETCH(bool, selected);
     QWidget window;
     QFont font = window.font();
-    font.setBold(true);
     font.setPixelSize(13);
     window.setFont(font);
     auto *layout = new QHBoxLayout(&window);

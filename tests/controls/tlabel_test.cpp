@@ -30,7 +30,6 @@ void TLabelTest::paintsAsALabelWould()
     QFETCH(int, pixelSize);
     QWidget window;
     QFont font = window.font();
-    font.setBold(true);
     font.setPixelSize(pixelSize);
     window.setFont(font);
     auto *layout = new QHBoxLayout(&window);

@@ -2,11 +2,14 @@
 #include "FormFixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
+
+using namespace Qt::StringLiterals;
 
 TStellung stellungAus(std::initializer_list<int> zeilen)
 {
@@ -56,6 +59,15 @@ QStringList alleLoesungen()
     QStringList loesungen;
     sammleLoesungen(leer, 1, loesungen);
     return loesungen;
+}
+
+bool useDejaVuSans()
+{
+    const QString family = u"DejaVu Sans"_s;
+    QFont font = QApplication::font();
+    font.setFamilies({family});
+    QApplication::setFont(font);
+    return QFontInfo(font).family() == family;
 }
 
 FormFixture::FormFixture() : window(std::make_unique<TForm1>())

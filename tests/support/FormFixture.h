@@ -23,6 +23,10 @@ bool greiftAn(int spalte1, int zeile1, int spalte2, int zeile2);
 // All 92 solutions as rows, in lexicographic order, found by plain recursion without the window.
 QStringList alleLoesungen();
 
+// Makes DejaVu Sans, which scripts/setup.sh installs, the application's font, so that tests of
+// text sizes and pictures measure the font they were written for; false if it is missing.
+bool useDejaVuSans();
+
 // The window, shown and activated, as a user first sees it; the only TForm1 while it lives.
 class FormFixture
 {
