@@ -8,6 +8,7 @@
 //   achtdamen_bench movelength MOVES   time from one move to the next at move time 100
 //   achtdamen_bench abort SAMPLES      wait of an abort click posted during a 1000 ms pause
 //   achtdamen_bench startup PROBE      start PROBE, report its peak resident memory
+#include "BenchSupport.h"
 #include "Main.h"
 #include "controls/TApplication.h"
 #include "controls/TickClock.h"
@@ -100,22 +101,6 @@ std::chrono::microseconds cpuTimeUsed()
     return toMicro(usage.ru_utime) + toMicro(usage.ru_stime);
 }
 
-// Counts the paint events that reach one widget, to show that every move was painted.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *watched) { watched->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // The real clock, noting each wait of the pause: how long it asked for and how late it woke.
 class WaitRecorder : public TickClock
 {
@@ -162,18 +147,21 @@ int cycle()
     timer.start();
     // Outside valgrind these are no-ops; under callgrind --instr-atstart=no only the search
     // is counted, not the start-up of Qt and the window.
+    const std::int64_t allocationsBefore = allocationsSoFar();
     CALLGRIND_START_INSTRUMENTATION;
     for (int press = 0; press < CyclePresses; ++press) {
         form->StartBtn->click();
         moves += form->ZugNrEdit->number();
     }
     CALLGRIND_STOP_INSTRUMENTATION;
+    const std::int64_t allocations = allocationsSoFar() - allocationsBefore;
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
 
     const std::string reached = rowsOf(Stellung);
     std::printf("moves=%d seconds=%.3f moves_per_s=%.0f grid_paints=%d lamp_paints=%d "
-                "counter_paints=%d reached=%s\n",
+                "counter_paints=%d allocations_per_move=%.2f reached=%s\n",
                 moves, seconds, moves / seconds, grid.paints, lamp.paints, counter.paints,
+                allocationsBefore < 0 ? -1.0 : static_cast<double>(allocations) / moves,
                 reached.c_str());
     return moves == CycleMoves && reached == FirstSolution && grid.paints >= moves ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the benchmarks and prints one table of the program's speed and size figures, with the
-# machine they were taken on. Takes about five minutes, three of them the callgrind run
+# machine they were taken on, beside the floor (bench/floor_bench.cpp: the least a move must do
+# on Qt Widgets) measured in the same run. Takes about five minutes, one of them the callgrind runs
 # (--no-callgrind leaves it out). Timings are medians of one run; on a shared machine compare
 # them with each other rather than with another day's.
 set -euo pipefail
@@ -18,11 +19,21 @@ highest() { sort -g | tail -n 1; }
 
 # Runs every timed scenario on the platform in force and writes name=value lines to $1.
 figures() {
-    local out="$1" runs
-    runs="$(for _ in 1 2 3 4 5; do "$bench/achtdamen_bench" cycle; done)"
+    local out="$1" runs floor
+    # Ours and the floor take turns, so that a busy moment of the machine meets both alike.
+    runs="" floor=""
+    for _ in 1 2 3 4 5; do
+        runs+="$("$bench/achtdamen_bench" cycle)"$'\n'
+        floor+="$("$bench/floor_bench" cycle)"$'\n'
+    done
     echo "moves=$(field moves <<<"$runs" | head -n 1)"
     echo "moves_per_s=$(field moves_per_s <<<"$runs" | median)"
     echo "grid_paints=$(field grid_paints <<<"$runs" | head -n 1)"
+    echo "allocations_per_move=$(field allocations_per_move <<<"$runs" | head -n 1)"
+    echo "floor_moves=$(field moves <<<"$floor" | head -n 1)"
+    echo "floor_moves_per_s=$(field moves_per_s <<<"$floor" | median)"
+    echo "floor_grid_paints=$(field grid_paints <<<"$floor" | head -n 1)"
+    echo "floor_allocations_per_move=$(field allocations_per_move <<<"$floor" | head -n 1)"
 
     runs="$(for _ in 1 2 3; do "$bench/achtdamen_bench" cpu 4; done)"
     echo "cpu_percent=$(field cpu_percent <<<"$runs" | median)"
@@ -52,7 +63,8 @@ callgrind=yes
 
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target achtdamen_bench startup_probe >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target achtdamen_bench floor_bench startup_probe \
+    >/dev/null
 
 work="$(mktemp -d)"
 # On a failed run, show what the benchmark said before it stopped.
@@ -77,23 +89,40 @@ A11Y_SESSION_SECONDS=300 "$root/scripts/a11y-session.sh" run "$root/bench/listen
 a11y_moves_per_s="$(field moves_per_s <"$work/a11y" | median)"
 a11y_grid_paints="$(field grid_paints <"$work/a11y" | head -n 1)"
 
-ir_per_move=skipped
-if [ "$callgrind" = yes ]; then
-    echo "Counting instructions under callgrind (about three minutes) ..." >&2
-    profile="$bench/callgrind.out"
+get() { sed -n "s/^$2=//p" "$work/$1"; }
+
+ir_per_move=skipped floor_ir_per_move=skipped
+# Instructions per move of one benchmark's cycle, counted from the first Start to the last
+# solution only: $1 the benchmark, $2 the profile to write.
+instructions_per_move() {
+    local moves total
     moves="$(QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --instr-atstart=no \
-        --callgrind-out-file="$profile" "$bench/achtdamen_bench" cycle 2>/dev/null | field moves)"
-    total="$(callgrind_annotate "$profile" | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')"
-    ir_per_move="$(awk -v t="$total" -v m="$moves" 'BEGIN { printf "%.0f", t / m }')"
+        --callgrind-out-file="$2" "$1" cycle 2>/dev/null | field moves)"
+    total="$(callgrind_annotate "$2" | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')"
+    awk -v t="$total" -v m="$moves" 'BEGIN { printf "%.0f", t / m }'
+}
+if [ "$callgrind" = yes ]; then
+    echo "Counting instructions under callgrind (about a minute) ..." >&2
+    profile="$bench/callgrind.out"
+    ir_per_move="$(instructions_per_move "$bench/achtdamen_bench" "$profile")"
+    moves="$(get offscreen moves)"
+    floor_ir_per_move="$(instructions_per_move "$bench/floor_bench" "$bench/callgrind-floor.out")"
 fi
 
-get() { sed -n "s/^$2=//p" "$work/$1"; }
 # Prints "yes" when every given value passes the awk test on v, else "NO".
 meets() {
     local test="$1" v
     shift
     for v in "$@"; do
         awk -v v="$v" "BEGIN { exit !(v != \"nan\" && ($test)) }" || { echo NO; return; }
+    done
+    echo yes
+}
+# Prints "yes" when every argument is "yes", else "NO".
+all() {
+    local answer
+    for answer in "$@"; do
+        [ "$answer" = yes ] || { echo NO; return; }
     done
     echo yes
 }
@@ -104,64 +133,106 @@ echo
 echo "Machine: $model, $(nproc) cores; load average at the end $(cut -d' ' -f1-3 /proc/loadavg);" \
     "Qt $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null | cut -d+ -f1)"
 echo
-printf '| %-58s | %-13s | %-13s | %-16s | %-4s |\n' Figure offscreen "$x_name" Target Met
-printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..60})" "$(printf -- '-%.0s' {1..15})" \
-    "$(printf -- '-%.0s' {1..15})" "$(printf -- '-%.0s' {1..18})" "------"
-row() { printf '| %-58s | %-13s | %-13s | %-16s | %-4s |\n' "$@"; }
+# ours / floor: the window's figure over the floor's, from the same run.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2f", a / b; else print "-" }'; }
+printf '| %-58s | %-13s | %-13s | %-13s | %-40s | %-4s |\n' Figure offscreen "$x_name" \
+    "ours / floor" Target Met
+printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..60})" "$(printf -- '-%.0s' {1..15})" \
+    "$(printf -- '-%.0s' {1..15})" "$(printf -- '-%.0s' {1..15})" "$(printf -- '-%.0s' {1..42})" \
+    "------"
+row() { printf '| %-58s | %-13s | %-13s | %-13s | %-40s | %-4s |\n' "$@"; }
 
 o() { get offscreen "$1"; }
 x() { get x "$1"; }
+speed_o="$(ratio "$(o moves_per_s)" "$(o floor_moves_per_s)")"
+speed_x="$(ratio "$(x moves_per_s)" "$(x floor_moves_per_s)")"
 row "1 Painted moves/s, 93 Starts ($(o moves) moves), median of 5" \
-    "$(o moves_per_s)" "$(x moves_per_s)" ">= 12000 offscr." "$(meets 'v >= 12000' "$(o moves_per_s)")"
-row "1 Grid paints in that cycle (every move painted)" "$(o grid_paints)" "$(x grid_paints)" \
-    "= moves" "$(meets "v == $(o moves)" "$(o grid_paints)" "$(x grid_paints)")"
-row "1 The same with a screen reader listening, median of 3" "-" "$a11y_moves_per_s" \
+    "$(o moves_per_s)" "$(x moves_per_s)" "$speed_o / $speed_x" \
+    ">= 12000 offscr.; / floor >= 0.7, X 0.85" \
+    "$(all "$(meets 'v >= 12000' "$(o moves_per_s)")" "$(meets 'v >= 0.7' "$speed_o")" \
+        "$(meets 'v >= 0.85' "$speed_x")")"
+row "1 The floor's painted moves/s, the same moves, median of 5" \
+    "$(o floor_moves_per_s)" "$(x floor_moves_per_s)" "-" "bench/floor_bench.cpp" "-"
+row "1 Grid paints in that cycle (every move painted), ours" "$(o grid_paints)" \
+    "$(x grid_paints)" "-" "= moves, the floor's too" \
+    "$(meets "v == $(o moves)" "$(o grid_paints)" "$(x grid_paints)" "$(o floor_grid_paints)" \
+        "$(x floor_grid_paints)")"
+row "1 The same with a screen reader listening, median of 3" "-" "$a11y_moves_per_s" "-" \
     "all painted" "$(meets "v == $(o moves)" "$a11y_grid_paints")"
-row "2 Instructions per move, callgrind, search only" "$ir_per_move" "-" "<= 150000" \
-    "$([ "$callgrind" = yes ] && meets 'v <= 150000' "$ir_per_move" || echo -)"
+ir_ratio="$(ratio "$ir_per_move" "$floor_ir_per_move")"
+row "2 Instructions per move, callgrind, search only" "$ir_per_move" "-" "$ir_ratio" \
+    "<= 150000; / floor <= 1.3" \
+    "$([ "$callgrind" = yes ] && all "$(meets 'v <= 150000' "$ir_per_move")" \
+        "$(meets 'v <= 1.3' "$ir_ratio")" || echo -)"
+row "2 The floor's instructions per move" "$floor_ir_per_move" "-" "-" "-" "-"
+row "2 Allocations per move (malloc, calloc, realloc)" "$(o allocations_per_move)" \
+    "$(x allocations_per_move)" \
+    "$(ratio "$(o allocations_per_move)" "$(o floor_allocations_per_move)") / $(ratio \
+        "$(x allocations_per_move)" "$(x floor_allocations_per_move)")" \
+    "floor: $(o floor_allocations_per_move) / $(x floor_allocations_per_move)" "-"
 row "3 CPU per wall time at move time 1000, median of 3 x 4 s" "$(o cpu_percent) %" \
-    "$(x cpu_percent) %" "< 0.5 %" "$(meets 'v < 0.5' "$(o cpu_percent)" "$(x cpu_percent)")"
+    "$(x cpu_percent) %" "-" "< 0.5 %" "$(meets 'v < 0.5' "$(o cpu_percent)" "$(x cpu_percent)")"
 row "4 Move length at move time 100, median of 30 (ms)" "$(o move_median_ms)" \
-    "$(x move_median_ms)" "<= 101" "$(meets 'v <= 101' "$(o move_median_ms)" "$(x move_median_ms)")"
-row "4 Move length, longest of 30 (ms)" "$(o move_longest_ms)" "$(x move_longest_ms)" "<= 105" \
-    "$(meets 'v <= 105' "$(o move_longest_ms)" "$(x move_longest_ms)")"
-row "4 Move length, shortest of 30 (ms)" "$(o move_shortest_ms)" "$(x move_shortest_ms)" "> 100" \
-    "$(meets 'v > 100' "$(o move_shortest_ms)" "$(x move_shortest_ms)")"
+    "$(x move_median_ms)" "-" "<= 101" \
+    "$(meets 'v <= 101' "$(o move_median_ms)" "$(x move_median_ms)")"
+row "4 Move length, longest of 30 (ms)" "$(o move_longest_ms)" "$(x move_longest_ms)" "-" \
+    "<= 105" "$(meets 'v <= 105' "$(o move_longest_ms)" "$(x move_longest_ms)")"
+row "4 Move length, shortest of 30 (ms)" "$(o move_shortest_ms)" "$(x move_shortest_ms)" "-" \
+    "> 100" "$(meets 'v > 100' "$(o move_shortest_ms)" "$(x move_shortest_ms)")"
 row "5 Abort click's wait in a pause, median of 15 (ms)" "$(o abort_median_ms)" \
-    "$(x abort_median_ms)" "< 5" "$(meets 'v < 5' "$(o abort_median_ms)" "$(x abort_median_ms)")"
+    "$(x abort_median_ms)" "-" "< 5" \
+    "$(meets 'v < 5' "$(o abort_median_ms)" "$(x abort_median_ms)")"
 row "5 Abort click's wait, longest of 15 (ms)" "$(o abort_longest_ms)" "$(x abort_longest_ms)" \
-    "-" "-"
+    "-" "-" "-"
 row "6 Start to first painted window, median of 7 (ms)" "$(o first_paint_ms)" \
-    "$(x first_paint_ms)" "<= 150" "$(meets 'v <= 150' "$(o first_paint_ms)" "$(x first_paint_ms)")"
+    "$(x first_paint_ms)" "-" "<= 150" \
+    "$(meets 'v <= 150' "$(o first_paint_ms)" "$(x first_paint_ms)")"
 row "6 Peak resident memory at the first frame, worst of 7" "$(mib "$(o maxrss_kb)")" \
-    "$(mib "$(x maxrss_kb)")" "< 40 MiB" \
+    "$(mib "$(x maxrss_kb)")" "-" "< 40 MiB" \
     "$(meets 'v < 40960' "$(o maxrss_kb)" "$(x maxrss_kb)")"
 row "6 Peak resident memory after 93 Starts" "$(mib "$(o maxrss_cycle_kb)")" \
-    "$(mib "$(x maxrss_cycle_kb)")" "< 40 MiB" \
+    "$(mib "$(x maxrss_cycle_kb)")" "-" "< 40 MiB" \
     "$(meets 'v < 40960' "$(o maxrss_cycle_kb)" "$(x maxrss_cycle_kb)")"
 
 echo
 echo "Move time 100, offscreen: $(o move_waits) waits for 30 pauses, each waking" \
     "$(o move_wake_late_ms) ms after its time (median)."
-if [ "$callgrind" = yes ] && ! awk -v v="$ir_per_move" 'BEGIN { exit !(v <= 150000) }'; then
+if [ "$callgrind" = yes ]; then
     echo
-    echo "Where the instructions go: inclusive callgrind_annotate entries, instructions per move"
-    echo "(profile: $profile):"
+    echo "Where a move's instructions go: inclusive callgrind_annotate entries per move, the"
+    echo "window's and the floor's (profiles: $profile, $bench/callgrind-floor.out):"
+    # Recursive entries ('2) would count a nested call twice.
     callgrind_annotate --inclusive=yes "$profile" 2>/dev/null | grep -vF "'2" >"$work/annotate"
-    while IFS='|' read -r function what; do
-        grep -F ":$function" "$work/annotate" | head -n 1 |
-            awk -v m="$moves" -v f="$function" -v w="$what" \
-                '{ gsub(",", "", $1); printf "%9.0f  %-40s %s\n", $1 / m, f, w }'
+    callgrind_annotate --inclusive=yes "$bench/callgrind-floor.out" 2>/dev/null |
+        grep -vF "'2" >"$work/annotate-floor"
+    # The first (largest) entry of a function in a profile, per move; "-" where it has none.
+    per_move() {
+        [ "$2" = - ] && { echo -; return; }
+        grep -F ":$2" "$1" | head -n 1 |
+            awk -v m="$moves" '{ gsub(",", "", $1); printf "%.0f", $1 / m; found = 1 }
+                END { if (!found) print "-" }'
+    }
+    printf '%9s %9s  %s\n' ours floor "function (ours / the floor's): what it is"
+    while IFS='|' read -r function floor_function what; do
+        printf '%9s %9s  %s\n' "$(per_move "$work/annotate" "$function")" \
+            "$(per_move "$work/annotate-floor" "$floor_function")" "$function $what"
     done <<'EOF'
-QWidgetRepaintManager::paintAndFlush()|all painting, once per move
-QLineEdit::paintEvent(|the move counter, repainted whole every move
-QFusionStyle::drawPrimitive(|  of it the style's line-edit frame
-TStringGrid::paintEvent(|the board's changed cells
-QPainter::drawStaticText(|  of it the cells' texts
-TShape::paintEvent(|the lamp, antialiased, when its colour changes
-QLabel::paintEvent(|"Zug-Nr.", repainted with the lamp it overlaps
-TIntEdit::setNumber(|writing the counter (text layout)
-TStringGrid::setCell(|writing cells
-TForm1::stellungOK(|the conflict test, lamp included
+QCoreApplication::processEvents(|QCoreApplication::processEvents(|processing the messages, once
+QWidgetRepaintManager::paintAndFlush()|QWidgetRepaintManager::paintAndFlush()|  all painting
+QWidget::update(|QWidget::update(|  marking areas
+QPainter::QPainter(|QPainter::QPainter(|  setting up each painter
+TStringGrid::paintEvent(|FloorGrid::paintEvent(|  the board's changed cells
+TIntEdit::paintEvent(|FloorCounter::paintEvent(|  the move counter
+TShape::paintEvent(|-|  the lamp, when its colour changes
+TLabel::paintEvent(|-|  "Zug-Nr.", behind the lamp
+QPainter::drawStaticText(|QPainter::drawStaticText(|  all texts drawn
+QPainter::fillRect(|QPainter::fillRect(|  all areas filled
+TIntEdit::number()|-|reading the counter
+TIntEdit::setNumber(|-|writing the counter
+TSpinEdit::value()|-|reading the move time
+TStringGrid::setCell(|-|writing cells
+TForm1::stellungOK(|-|the conflict test, lamp included
+malloc|malloc|allocating
+free|free|freeing
 EOF
 fi

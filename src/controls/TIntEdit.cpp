@@ -28,15 +28,40 @@ TIntEdit::TIntEdit(QWidget *parent) : QLineEdit(parent)
     // repainted at every move; a plain edge of our own is cheap.
     setFrame(false);
     setTextMargins(EdgeWidth, EdgeWidth, EdgeWidth, EdgeWidth);
+    QFont plain;
+    plain.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(plain);
     other.setTextFormat(Qt::PlainText);
     prepareCharacters();
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TIntEdit::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange)
         prepareCharacters();
+    if (event->type() == QEvent::PaletteChange)
+        blankPicture = QPixmap();
     QLineEdit::changeEvent(event);
+}
+
+void TIntEdit::resizeEvent(QResizeEvent *event)
+{
+    blankPicture = QPixmap();
+    QLineEdit::resizeEvent(event);
+}
+
+const QPixmap &TIntEdit::blank()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (blankPicture.isNull() || blankPicture.devicePixelRatio() != ratio) {
+        blankPicture = QPixmap(size() * ratio);
+        blankPicture.setDevicePixelRatio(ratio);
+        QPainter painter(&blankPicture);
+        drawSunkenEdge(painter, rect(), palette());
+        painter.fillRect(rect().marginsRemoved(textMargins()), palette().brush(QPalette::Base));
+    }
+    return blankPicture;
 }
 
 void TIntEdit::prepareCharacters()
@@ -60,14 +85,19 @@ void TIntEdit::paintEvent(QPaintEvent *event)
     // here even when selected, since the line edit would scroll a digit out of sight.
     const QString written = text();
     const qreal width = numberWidth(written);
-    const bool lineEditPaints = hasSelectedText() && width <= room();
-    if (lineEditPaints)
+    // Every pixel is painted here, so Qt need not paint the window behind the field first:
+    // the edge and the empty inside come from one picture.
+    if (hasSelectedText() && width <= room()) {
+        QPainter(this).drawPixmap(0, 0, blank());
         QLineEdit::paintEvent(event);
+        QPainter painter(this);
+        if (!rect().adjusted(EdgeWidth, EdgeWidth, -EdgeWidth, -EdgeWidth).contains(event->rect()))
+            drawSunkenEdge(painter, rect(), palette());
+        return;
+    }
     QPainter painter(this);
-    if (!rect().adjusted(EdgeWidth, EdgeWidth, -EdgeWidth, -EdgeWidth).contains(event->rect()))
-        drawSunkenEdge(painter, rect(), palette());
-    if (!lineEditPaints)
-        paintNumber(painter, written, width);
+    painter.drawPixmap(0, 0, blank());
+    paintNumber(painter, written, width);
 }
 
 qreal TIntEdit::numberWidth(const QString &written) const
@@ -95,7 +125,6 @@ qreal TIntEdit::room() const
 void TIntEdit::paintNumber(QPainter &painter, const QString &written, qreal width)
 {
     const QRect area = inside();
-    painter.fillRect(area, palette().brush(QPalette::Base));
     // Centred on the font's line height, as the line edit places it.
     const int top = area.top() + (area.height() - fontMetrics().height() + 1) / 2;
     painter.setClipRect(area);
@@ -155,12 +184,20 @@ void TIntEdit::paintCondensed(QPainter &painter, QPointF at, const QString &writ
 
 int TIntEdit::number() const
 {
-    return parseWholeNumber(text()).value_or(0);
+    // Every change gives the line edit a string of its own, since this one shares the last.
+    const QString written = text();
+    if (written.constData() != parsedText.constData() || written.size() != parsedText.size()) {
+        parsedText = written;
+        parsedNumber = parseWholeNumber(written).value_or(0);
+    }
+    return parsedNumber;
 }
 
 void TIntEdit::setNumber(int number)
 {
     setText(QString::number(number));
+    parsedText = text();
+    parsedNumber = number;
 }
 
 void TIntEdit::setColorRole(QPalette::ColorRole role)

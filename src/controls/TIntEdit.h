@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 #include <QPalette>
+#include <QPixmap>
 #include <QStaticText>
 
 #include <array>
@@ -29,6 +30,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The sum of the characters' advances, or -1 for a text that is no number.
@@ -39,6 +41,7 @@ private:
     void paintNumber(QPainter &painter, const QString &written, qreal width);
     void paintCondensed(QPainter &painter, QPointF at, const QString &written, qreal scale);
     void prepareCharacters();
+    const QPixmap &blank();
 
     QPalette::ColorRole fill = QPalette::Base;
     // The characters a number is written with, each laid out once: the counter changes at
@@ -50,4 +53,10 @@ private:
     std::array<QStaticText, CharacterCount> condensed;
     qreal condensedScale = 0;
     QStaticText other; // a text that is no such number
+    // The text last read and its number: the search reads the counter at every move, and the
+    // text is read anew only once it is another string.
+    mutable QString parsedText;
+    mutable int parsedNumber = 0;
+    // The edge and the empty inside, drawn once: the field is repainted whole at every move.
+    QPixmap blankPicture;
 };

@@ -13,6 +13,8 @@
 
 TSpinEdit::TSpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
 {
+    // Connected first, so that whatever else hears of a change reads the new value.
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { parsed.reset(); });
     setValue(0);
     connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::announceValue);
 }
@@ -28,7 +30,9 @@ void TSpinEdit::announceValue()
 
 int TSpinEdit::value() const
 {
-    return parseWholeNumber(lineEdit()->text()).value_or(minimum);
+    if (!parsed)
+        parsed = parseWholeNumber(lineEdit()->text());
+    return parsed->value_or(minimum);
 }
 
 void TSpinEdit::setValue(int value)

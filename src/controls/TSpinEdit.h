@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 
 #include <cstdint>
+#include <optional>
 
 // The move-time field. Its value is its text: any typed whole number stays as typed until the
 // focus leaves, so it reads unclamped; writing, stepping and leaving clamp to MinValue..MaxValue.
@@ -53,4 +54,7 @@ private:
     int step = 1;
     int minimum = 0;
     int maximum = 100;
+    // The text's number, read once after each change of the text: the search reads the field at
+    // every move. Empty while the text is new; an empty inner value for a text that is no number.
+    mutable std::optional<std::optional<std::int32_t>> parsed;
 };

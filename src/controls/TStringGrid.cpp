@@ -23,7 +23,8 @@ TStringGrid::TStringGrid(QWidget *parent) : QWidget(parent)
 {
     // Every pixel is painted here, so Qt need not paint the window behind it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    texts.fill(preparedText(QString()));
+    empty = preparedText(QString());
+    texts.fill(empty);
     refreshColors();
 }
 
@@ -44,11 +45,25 @@ void TStringGrid::setCell(int col, int row, const QString &text)
     QStaticText &stored = texts[index(col, row)];
     if (stored.text() == text)
         return;
-    stored = preparedText(text);
-    update(cellRect(col, row) & insideRect());
+    // Most writes clear a cell; its empty text needs no look-up.
+    stored = text.isEmpty() ? empty : preparedText(text);
+    markForRepaint(col, row);
     // Costs a single check per write while no screen reader listens.
     if (QAccessible::isActive())
         TStringGridAccessible::announceCellChange(this, col, row);
+}
+
+void TStringGrid::markForRepaint(int col, int row)
+{
+    // A cell and a marked one above or below it, with the line between them, make one area,
+    // which paints for less than two.
+    QRect area = cellRect(col, row);
+    if (row > 0 && marked[index(col, row - 1)])
+        area |= cellRect(col, row - 1);
+    if (row + 1 < RowCount && marked[index(col, row + 1)])
+        area |= cellRect(col, row + 1);
+    update(area & insideRect());
+    marked.set(index(col, row));
 }
 
 const QStaticText &TStringGrid::preparedText(const QString &text)
@@ -84,6 +99,7 @@ void TStringGrid::changeEvent(QEvent *event)
         refreshColors();
     if (event->type() == QEvent::FontChange) {
         prepared.clear();
+        empty = preparedText(QString());
         for (QStaticText &text : texts)
             text = preparedText(text.text());
     }
@@ -132,6 +148,7 @@ QRect TStringGrid::DeviceLayout::cell(int col, int row) const
 
 void TStringGrid::paintEvent(QPaintEvent *event)
 {
+    marked.reset();
     QPainter painter(this);
     const DeviceLayout &layout = deviceLayout();
     // Boxes and lines are drawn in device pixels, the texts in the widget's own.
@@ -143,9 +160,13 @@ void TStringGrid::paintEvent(QPaintEvent *event)
         drawSunkenEdge(painter, layout.outside, activeColors, layout.line);
 
     // Only the cells that were written are repainted, not all between them. A clip of one
-    // rectangle keeps the fills on Qt's quickest path.
+    // rectangle keeps the fills on Qt's quickest path; Qt's own clip is one already when it
+    // repaints a single area inside the border, as a move's merged cells mostly are.
+    const bool clipped =
+        scaled || event->region().rectCount() > 1 || !insideRect().contains(event->rect());
     for (const QRect &dirty : event->region()) {
-        painter.setClipRect(layout.inside & layout.toDevice(dirty));
+        if (clipped)
+            painter.setClipRect(layout.inside & layout.toDevice(dirty));
         const int firstCol = std::max(0, (dirty.left() - BorderWidth) / Pitch);
         const int lastCol = std::min(ColCount - 1, (dirty.right() - BorderWidth) / Pitch);
         const int firstRow = std::max(0, (dirty.top() - BorderWidth) / Pitch);
@@ -169,7 +190,8 @@ void TStringGrid::paintCell(QPainter &painter, const DeviceLayout &layout, int c
     const bool fixed = col == 0 || row == 0;
     const bool current = col == CurrentCol && row == CurrentRow;
 
-    // Each cell owns the grid lines to its right and below it.
+    // Each cell owns the grid lines to its right and below it; they change with nothing, so only
+    // a repaint that takes them in draws them.
     const QColor lineColor = fixed ? QColor(toRgb(clBlack)) : QColor(toRgb(clSilver));
     const int line = layout.line;
     painter.fillRect(cell.right() + 1, cell.top(), line, cell.height() + line, lineColor);

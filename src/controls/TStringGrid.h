@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <bitset>
 
 // The board: a grid of 9 x 9 text cells, column 0 and row 0 fixed, inside a sunken border.
 // Disabled in the layout, so it takes no input, yet painted like an enabled grid.
@@ -62,6 +63,7 @@ private:
     static bool contains(int col, int row);
     static int index(int col, int row) { return row * ColCount + col; }
     QRect insideRect() const;
+    void markForRepaint(int col, int row);
     const DeviceLayout &deviceLayout();
     void paintCell(QPainter &painter, const DeviceLayout &layout, int col, int row);
     void paintText(QPainter &painter, const DeviceLayout &layout, int col, int row);
@@ -71,8 +73,11 @@ private:
     std::array<QStaticText, ColCount * RowCount> texts;
     // The few texts the cells show, each laid out once and shared by every cell showing it.
     QHash<QString, QStaticText> prepared;
+    QStaticText empty;
     // Looked up once per palette change rather than once per cell.
     QPalette activeColors;
+    // The cells written since the last paint.
+    std::bitset<ColCount * RowCount> marked;
     // Worked out again only when the ratio or the size changes.
     DeviceLayout deviceCache;
 };

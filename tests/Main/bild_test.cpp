@@ -185,6 +185,8 @@ private slots:
     void firstSolutionAsPainted_data();
     void firstSolutionAsPainted();
     void everyMoveRepaintsWhatItWrote();
+    void movesLeaveTheScreenAsAFullRepaint_data();
+    void movesLeaveTheScreenAsAFullRepaint();
     void countShowsEveryDigitWhole_data();
     void countShowsEveryDigitWhole();
     void aWriteToRowNineChangesNothing();
@@ -248,6 +250,45 @@ void BildTest::everyMoveRepaintsWhatItWrote()
     QCOMPARE(fixture.pressStart(), 876);
     const QString fault = check.fault();
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void BildTest::movesLeaveTheScreenAsAFullRepaint_data()
+{
+    QTest::addColumn<int>("starts");
+    QTest::addColumn<int>("abbruchImZug");
+
+    QTest::newRow("the first solution") << 1 << 0;
+    QTest::newRow("the first ten solutions") << 10 << 0;
+    QTest::newRow("stopped in move 3 (column 2, row 3)") << 1 << 3;
+    QTest::newRow("stopped in move 871, a backtrack behind") << 1 << 871;
+}
+
+// Moves repaint only what they change; pixel for pixel, the screen must still show what a full
+// repaint would.
+void BildTest::movesLeaveTheScreenAsAFullRepaint()
+{
+    QFETCH(int, starts);
+    QFETCH(int, abbruchImZug);
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    fixture.setMoveTime(0);
+    if (abbruchImZug > 0)
+        fixture.clickDuringMove(abbruchImZug, form.AbbruchBtn);
+    for (int start = 0; start < starts; ++start)
+        QVERIFY(fixture.pressStart() > 0);
+    // What the last column step changed after its last move (the Start button) shows too.
+    QCoreApplication::processEvents();
+
+    const QImage shown = flushed(form).convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!shown.isNull(), "the window has no backing store image to read");
+    const QImage full = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), full.size());
+    for (int y = 0; y < full.height(); ++y) {
+        for (int x = 0; x < full.width(); ++x) {
+            if (shown.pixel(x, y) != full.pixel(x, y))
+                QFAIL(qPrintable(u"pixel (%1, %2) differs from a full repaint"_s.arg(x).arg(y)));
+        }
+    }
 }
 
 void BildTest::countShowsEveryDigitWhole_data()

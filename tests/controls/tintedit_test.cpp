@@ -15,6 +15,7 @@ private slots:
     void readsAWholeNumberOrZero();
     void paintsItsNumberAsALineEditWould_data();
     void paintsItsNumberAsALineEditWould();
+    void paintsInItsPresentColoursAndSize();
 };
 
 void TIntEditTest::readsAWholeNumberOrZero_data()
@@ -38,6 +39,9 @@ void TIntEditTest::readsAWholeNumberOrZero()
     QFETCH(QString, text);
     QFETCH(int, number);
     TIntEdit field;
+    // Read once before, as the search reads at every move: the new text must be read anew.
+    field.setNumber(7);
+    QCOMPARE(field.number(), 7);
     field.setText(text);
     QCOMPARE(field.number(), number);
     field.setNumber(number);
@@ -84,13 +88,37 @@ void TIntEditTest::paintsItsNumberAsALineEditWould()
 
     const QImage picture = field->grab().toImage();
     const QRect inside = field->rect().adjusted(2, 2, -2, -2);
-    QCOMPARE(picture.copy(inside), plain->grab(inside).toImage());
+    // The field paints every pixel, so its picture comes without an alpha channel.
+    QCOMPARE(picture.copy(inside).convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             plain->grab(inside).toImage());
     // Round it, the sunken edge of a text field: shaded above and left, lit below and right.
     const QPalette colors = field->palette();
     QCOMPARE(picture.pixel(5, 0), colors.color(QPalette::Active, QPalette::Dark).rgb());
     QCOMPARE(picture.pixel(5, 1), colors.color(QPalette::Active, QPalette::Shadow).rgb());
     QCOMPARE(picture.pixel(5, 23), colors.color(QPalette::Active, QPalette::Light).rgb());
     QCOMPARE(picture.pixel(99, 5), colors.color(QPalette::Active, QPalette::Light).rgb());
+}
+
+void TIntEditTest::paintsInItsPresentColoursAndSize()
+{
+    TIntEdit field;
+    field.setReadOnly(true);
+    field.setFixedSize(60, 24);
+    field.setText(u"12"_s);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    const auto color = [&field](QPalette::ColorRole role) {
+        return field.palette().color(QPalette::Active, role).rgb();
+    };
+    // Inside the edge, right of the number.
+    const QPoint empty(50, 12);
+    QCOMPARE(field.grab().toImage().pixel(empty), color(QPalette::Base));
+
+    field.setColorRole(QPalette::Window);
+    QCOMPARE(field.grab().toImage().pixel(empty), color(QPalette::Window));
+    field.setFixedSize(80, 24);
+    QCOMPARE(field.grab().toImage().pixel(79, 5), color(QPalette::Light));
+    QCOMPARE(field.grab().toImage().pixel(70, 12), color(QPalette::Window));
 }
 
 QTEST_MAIN(TIntEditTest)

@@ -116,6 +116,9 @@ void TSpinEditTest::stepsTypesAndClampsOnLeaving()
     QFETCH(int, value);
     QFETCH(QString, afterLeaving);
     field->setText(before);
+    // Read once before the action, as the search reads at every move: the action's text must
+    // be read anew.
+    field->value();
     if (action != Action::UpperArrowButton && action != Action::LowerArrowButton)
         field->setFocus(Qt::OtherFocusReason);
 
