@@ -17,6 +17,24 @@ TSpinEdit::TSpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] { parsed.reset(); });
     setValue(0);
     connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::announceValue);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::keepCursorAndSelectionInText);
+    connect(lineEdit(), &QLineEdit::cursorPositionChanged, this,
+            &TSpinEdit::keepCursorAndSelectionInText);
+}
+
+void TSpinEdit::keepCursorAndSelectionInText()
+{
+    // Qt 6.4's line edit can keep a cursor or a selection from before an undo or a redo that no
+    // longer lies within its text: the next character typed then went in after a blank, and a
+    // paste replaced a character that nobody had selected.
+    QLineEdit *const edit = lineEdit();
+    const int length = static_cast<int>(edit->text().size());
+    const bool selectionOutside =
+        edit->hasSelectedText() && (edit->selectionStart() < 0 || edit->selectionEnd() > length);
+    if (length == 0 || selectionOutside)
+        edit->deselect();
+    if (edit->cursorPosition() > length)
+        edit->setCursorPosition(length);
 }
 
 void TSpinEdit::announceValue()

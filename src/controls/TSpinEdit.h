@@ -50,6 +50,7 @@ protected:
 private:
     int clamped(std::int64_t value) const;
     void announceValue();
+    void keepCursorAndSelectionInText();
 
     int step = 1;
     int minimum = 0;

@@ -32,6 +32,8 @@ private slots:
     void typingTakesOnlyDigitsSignsAndTheSeparator();
     void holdingAnArrowButtonRepeats();
     void enteringByTabSelectsTheWholeText();
+    void undoAndRedoKeepTheCursorInTheText();
+    void undoAndRedoLeaveNoSelectionBehind();
 
 private:
     QPoint arrowButtonCentre(QStyle::SubControl button) const;
@@ -219,6 +221,47 @@ void TSpinEditTest::enteringByTabSelectsTheWholeText()
     QVERIFY(field->hasFocus());
     QTest::keyClicks(field, u"40"_s);
     QCOMPARE(field->text(), u"40"_s);
+}
+
+void TSpinEditTest::undoAndRedoKeepTheCursorInTheText()
+{
+    // Two pastes undone and one redone once left the line edit's cursor past the end of its
+    // text, and the next digit typed went in after a blank.
+    field->setText(u"1000"_s);
+    field->setFocus();
+    auto *const edit = field->findChild<QLineEdit *>();
+    edit->setCursorPosition(4);
+    for (const QString &pasted : {u"7"_s, u"8"_s}) {
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(field->text(), u"10007"_s);
+    QVERIFY2(edit->cursorPosition() <= field->text().size(),
+             qPrintable(u"cursor at %1"_s.arg(edit->cursorPosition())));
+    QTest::keyClick(field, Qt::Key_5);
+    QCOMPARE(field->text(), u"100075"_s);
+}
+
+void TSpinEditTest::undoAndRedoLeaveNoSelectionBehind()
+{
+    // Emptied, undone and redone, the field once kept the undone text's selection: the next
+    // paste came out selected, and the one after replaced it.
+    field->setFocus();
+    field->stepBy(-50);
+    QCOMPARE(field->text(), u"0"_s);
+    QTest::keyClick(field, Qt::Key_Backspace, Qt::ControlModifier);
+    QCOMPARE(field->text(), QString());
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(field->text(), QString());
+    for (const QString &pasted : {u"5"_s, u"6"_s}) {
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(field->text(), u"56"_s);
 }
 
 QTEST_MAIN(TSpinEditTest)
