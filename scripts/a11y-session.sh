@@ -61,5 +61,10 @@ if [ "$status" -eq 124 ]; then
     echo "FAIL: $mode did not end within $seconds s"
     status=1
 fi
-[ "$status" -eq 0 ] || { echo "--- the accessibility bus's output"; cat "$work/bus.log"; }
+if [ "$status" -ne 0 ]; then
+    echo "--- the accessibility bus's output"
+    cat "$work/bus.log"
+    echo "--- the X server's output (display $DISPLAY)"
+    cat "$work/xvfb.log"
+fi
 exit "$status"
