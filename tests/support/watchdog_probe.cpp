@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A test that hangs where WATCHDOG_PROBE says: "function" in a test function that never returns,
-// "exit" on the way out after its tests; anything else, nowhere. Run by watchdog_test.
+// "exit" on the way out after its tests; anything else, nowhere. With "budget" it says the budget
+// its test functions have. Run by watchdog_test.
 
 #include <QEventLoop>
 #include <QTest>
@@ -32,7 +33,11 @@ class WatchdogProbe : public QObject
     Q_OBJECT
 
 private slots:
-    void returns() {}
+    void returns()
+    {
+        if (where() == "budget")
+            qInfo("budget %s ms", qgetenv("QTEST_FUNCTION_TIMEOUT").constData());
+    }
     void neverReturns()
     {
         if (where() != "function")

@@ -29,9 +29,11 @@ void WatchdogTest::endsAHangSayingWhatHung_data()
     QTest::addColumn<bool>("fails");
     QTest::addColumn<QString>("says");
 
-    // The budget every test has, unless told otherwise.
+    // The budget every test has, unless told otherwise; a shorter one shows it at work.
+    QTest::newRow("the default budget") << u"budget"_s << QString() << false
+                                        << u"budget %1 ms"_s.arg(DefaultTestFunctionBudget.count());
     QTest::newRow("in a test function")
-        << u"function"_s << QString() << true
+        << u"function"_s << u"2000"_s << true
         << u"WatchdogProbe::neverReturns() Test function timed out"_s;
     QTest::newRow("on the way out")
         << u"exit"_s << u"2000"_s << true << u"HANG: watchdog_probe has finished its tests"_s;
