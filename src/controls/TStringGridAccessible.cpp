@@ -13,6 +13,12 @@ constexpr int Cols = TStringGrid::ColCount;
 constexpr int Rows = TStringGrid::RowCount;
 constexpr auto Queen = "D"_L1;
 
+// The board's children are the grid's cells row by row, headers included.
+constexpr int childIndex(int col, int row)
+{
+    return row * Cols + col;
+}
+
 // One cell of the board, including the header cells of the reserve row and the label column.
 // Only the cells under both headers are table cells in Qt's sense.
 class GridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
@@ -89,7 +95,7 @@ private:
     QAccessibleInterface *headerCell(int headerCol, int headerRow) const
     {
         QAccessibleInterface *board = parent();
-        return board ? board->child(headerRow * Cols + headerCol) : nullptr;
+        return board ? board->child(childIndex(headerCol, headerRow)) : nullptr;
     }
 
     QPointer<TStringGrid> grid;
@@ -119,7 +125,7 @@ TStringGrid *TStringGridAccessible::grid() const
 void TStringGridAccessible::announceCellChange(TStringGrid *grid, int col, int row)
 {
     QAccessibleInterface *board = QAccessible::queryAccessibleInterface(grid);
-    QAccessibleInterface *cell = board ? board->child(row * Cols + col) : nullptr;
+    QAccessibleInterface *cell = board ? board->child(childIndex(col, row)) : nullptr;
     if (!cell)
         return;
     QAccessibleEvent renamed(cell, QAccessible::NameChanged);
@@ -132,7 +138,7 @@ QAccessibleInterface *TStringGridAccessible::gridCell(int col, int row) const
 {
     if (col < 0 || col >= Cols || row < 0 || row >= Rows)
         return nullptr;
-    QAccessible::Id &id = cellIds[static_cast<std::size_t>(row * Cols + col)];
+    QAccessible::Id &id = cellIds[static_cast<std::size_t>(childIndex(col, row))];
     if (id == 0) {
         // Qt's cache takes the interface over and deletes it with its id.
         id = QAccessible::registerAccessibleInterface(new GridCellAccessible(grid(), col, row));
