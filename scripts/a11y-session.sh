@@ -29,9 +29,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The X server picks a free display itself, so tests run in parallel cannot race for one.
+# The X server picks a free display itself, so tests run in parallel cannot race for one. It does
+# not reset when its last client leaves, so that a client that comes and goes (the readiness check
+# below, the bus launcher) cannot leave the next one to meet a resetting server.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 exec 3>&-
 for _ in $(seq 100); do
@@ -39,7 +41,34 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+display="$(head -n 1 "$work/display")"
+export DISPLAY=":$display"
+
+# Whether the server completes a client's connection setup, tried as Xlib tries: the abstract
+# socket, then the socket file.
+answers() {
+    /usr/bin/python3 - "$1" <<'PYTHON'
+import socket
+import sys
+
+name = "/tmp/.X11-unix/X" + sys.argv[1]
+for address in ("\0" + name, name):
+    try:
+        with socket.socket(socket.AF_UNIX) as connection:
+            connection.settimeout(2)
+            connection.connect(address)
+            connection.sendall(b"l\0\x0b\0\0\0\0\0\0\0\0\0")  # protocol 11.0, no auth
+            sys.exit(0 if connection.recv(1) == b"\x01" else 1)
+    except OSError:
+        pass
+sys.exit(1)
+PYTHON
+}
+for _ in $(seq 50); do
+    answers "$display" && break
+    sleep 0.1
+done
+answers "$display" || { echo "Xvfb on $DISPLAY does not answer"; cat "$work/xvfb.log"; exit 1; }
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
 pids+=($!)
