@@ -5,7 +5,7 @@
 # test. The Debug configuration keeps Qt's assertions (Q_ASSERT) and the C library's (assert).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_BUILD_TYPE=Debug -DACHTDAMEN_SANITIZE=ON -DBUILD_BENCHMARKS=OFF
+# The preset "sanitize" of CMakePresets.json.
+"$root/scripts/build.sh" --preset sanitize
 cd "$root/build-sanitize"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
