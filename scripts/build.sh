@@ -3,21 +3,27 @@
 # Configures with a preset of CMakePresets.json (default unless told) and builds into the preset's
 # folder or the one given, with every target or only the one named by --target; any further
 # arguments go to cmake's configure step.
-# Usage: build.sh [--preset PRESET] [--target TARGET] [BUILD_DIR [CMAKE_ARGUMENT...]]
 set -euo pipefail
+usage() {
+    echo "usage: build.sh [--preset PRESET] [--target TARGET] [BUILD_DIR [CMAKE_ARGUMENT...]]" >&2
+    exit 2
+}
 root="$(cd "$(dirname "$0")/.." && pwd)"
 preset=default
 target=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --preset)
+        [ $# -ge 2 ] || usage
         preset="$2"
         shift 2
         ;;
     --target)
+        [ $# -ge 2 ] || usage
         target=(--target "$2")
         shift 2
         ;;
+    -*) usage ;;
     *) break ;;
     esac
 done
