@@ -21,7 +21,14 @@ wayland)
     weston --backend=headless-backend.so --socket="$socket" --idle-time=0 \
         >"$XDG_RUNTIME_DIR/weston.log" 2>&1 &
     weston_pid=$!
-    trap 'kill "$weston_pid" 2>/dev/null; rm -rf "$XDG_RUNTIME_DIR"' EXIT
+    # Waits for weston to end, so that nothing of it outlives the test or writes to its folder
+    # after the folder is gone.
+    end_weston() {
+        kill "$weston_pid" 2>/dev/null || true
+        wait "$weston_pid" 2>/dev/null || true
+        rm -rf "$XDG_RUNTIME_DIR"
+    }
+    trap end_weston EXIT
     for _ in $(seq 100); do
         [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
         sleep 0.1
