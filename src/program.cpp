@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Main.h"
+#include "config.h"
 #include "controls/TApplication.h"
 
 int main(int argc, char *argv[])

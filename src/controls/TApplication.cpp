@@ -2,6 +2,7 @@
 #include "TApplication.h"
 
 #include "Accessibility.h"
+#include "config.h"
 
 #include <QLibraryInfo>
 #include <QMessageBox>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The theme icons are the window's icon enlarged by whole factors: each source pixel must come
 // out as a solid block of the same colour, with no smoothing at the edges.
+#include "config.h"
+
 #include <QImage>
 #include <QTest>
 
@@ -28,7 +30,8 @@ void IconTest::enlargedPixelForPixel()
     const QImage source =
         QImage(QStringLiteral(ICON_SOURCE)).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(source.size(), QSize(32, 32));
-    const QString path = QStringLiteral(THEME_ICONS "/%1x%1/apps/" APP_ID ".png").arg(size);
+    const QString path =
+        QStringLiteral(THEME_ICONS "/%1x%1/apps/" ACHTDAMEN_APP_ID ".png").arg(size);
     const QImage icon = QImage(path).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(icon.size(), QSize(size, size));
     const int factor = size / 32;
