@@ -10,8 +10,8 @@
 //   achtdamen_bench startup PROBE      start PROBE, report its peak resident memory
 #include "BenchSupport.h"
 #include "Main.h"
+#include "common/TickClock.h"
 #include "controls/TApplication.h"
-#include "controls/TickClock.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>

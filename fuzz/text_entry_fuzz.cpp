@@ -4,9 +4,9 @@
 // reading and writing. Each input is a script of such operations; after every one the fields'
 // texts and readings are checked against what they must be, worked out here independently.
 
+#include "common/WholeNumber.h"
 #include "controls/TIntEdit.h"
 #include "controls/TSpinEdit.h"
-#include "controls/WholeNumber.h"
 
 #include <QApplication>
 #include <QClipboard>

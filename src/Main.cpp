@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Main.h"
 
+#include "common/TickClock.h"
 #include "controls/TApplication.h"
-#include "controls/TickClock.h"
 
 #include <QCloseEvent>
 #include <QScopedValueRollback>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TApplication.h"
 
-#include "Accessibility.h"
+#include "common/Accessibility.h"
 #include "config.h"
 
 #include <QLibraryInfo>

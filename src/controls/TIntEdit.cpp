@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "TIntEdit.h"
 
-#include "Edges.h"
-#include "WholeNumber.h"
+#include "common/Edges.h"
+#include "common/WholeNumber.h"
 
 #include <QEvent>
 #include <QPaintEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Colors.h"
+#include "common/Colors.h"
 
 #include <QHash>
 #include <QPixmap>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TSpinEdit.h"
 
-#include "WholeNumber.h"
+#include "common/WholeNumber.h"
 
 #include <QAccessible>
 #include <QApplication>

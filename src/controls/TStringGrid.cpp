@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "TStringGrid.h"
 
-#include "Colors.h"
-#include "Edges.h"
 #include "TStringGridAccessible.h"
+#include "common/Colors.h"
+#include "common/Edges.h"
 
 #include <QAccessible>
 #include <QEvent>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Main.h"
-#include "controls/TickClock.h"
+#include "common/TickClock.h"
 
 #include <QString>
 #include <QStringList>

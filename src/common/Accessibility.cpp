@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Accessibility.h"
 
-#include "TStringGrid.h"
-#include "TStringGridAccessible.h"
+#include "controls/TStringGrid.h"
+#include "controls/TStringGridAccessible.h"
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
