@@ -237,8 +237,8 @@ void Fields::checkReadings() const
 {
     const QString text = edit->text();
     const std::optional<std::int32_t> number = referenceNumber(text);
-    check(parseWholeNumber(text) == number, "parseWholeNumber reads the whole number or none",
-          text);
+    check(common::parseWholeNumber(text) == number,
+          "parseWholeNumber reads the whole number or none", text);
     check(field->value() == number.value_or(MinValue),
           "the move time reads its text, or its minimum when that is no number", text);
     check(counter->number() == referenceNumber(counter->text()).value_or(0),
@@ -369,7 +369,7 @@ void Fields::run(FuzzedDataProvider &input)
         }
         case Operation::ParseCodeUnits: {
             const QString text = consumeCodeUnits(input);
-            check(parseWholeNumber(text) == referenceNumber(text),
+            check(common::parseWholeNumber(text) == referenceNumber(text),
                   "parseWholeNumber reads the whole number or none", text);
             field->setText(text);
             counter->setText(text);

@@ -75,7 +75,7 @@ QAccessibleInterface *accessibleControl(const QString &className, QObject *objec
 
 } // namespace
 
-void installAccessibleControls()
+void common::installAccessibleControls()
 {
     // Qt's cache owns what the factory makes and deletes it with its object.
     QAccessible::installFactory(&accessibleControl);

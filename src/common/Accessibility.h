@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+namespace common {
+
 // Makes what Qt cannot describe by itself readable to assistive technology: the application
 // under its display name, the board as a table, and a top-level scroll area as the window it
 // is. Must come before any of them is first queried, since Qt keeps an interface once made.
 void installAccessibleControls();
+
+} // namespace common

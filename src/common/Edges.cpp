@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPalette>
 
+namespace common {
+
 void drawEdge(QPainter &painter, const QRect &box, const QColor &topLeft, const QColor &bottomRight,
               int width)
 {
@@ -22,3 +24,5 @@ void drawSunkenEdge(QPainter &painter, const QRect &box, const QPalette &colors,
     drawEdge(painter, box.adjusted(width, width, -width, -width), color(QPalette::Shadow),
              color(QPalette::Midlight), width);
 }
+
+} // namespace common

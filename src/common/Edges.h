@@ -6,6 +6,8 @@ class QPainter;
 class QPalette;
 class QRect;
 
+namespace common {
+
 // Edges drawn as filled rectangles rather than the hairlines of qDrawWinPanel and
 // qDrawShadePanel, which stay one device pixel thin at a device pixel ratio of 2.
 
@@ -17,3 +19,5 @@ void drawEdge(QPainter &painter, const QRect &box, const QColor &topLeft, const 
 // The sunken edge of a text field or a grid, two edges of the given width, in the palette's
 // active colours.
 void drawSunkenEdge(QPainter &painter, const QRect &box, const QPalette &colors, int width = 1);
+
+} // namespace common

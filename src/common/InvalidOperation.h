@@ -3,14 +3,9 @@
 
 #include <stdexcept>
 
-class QWidget;
-
 // An operation that a control refuses in its present state.
 class InvalidOperation : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// A disabled or hidden control cannot take the focus.
-void refuseFocusIfUnable(const QWidget &control);

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-std::optional<std::int32_t> parseWholeNumber(QStringView text)
+std::optional<std::int32_t> common::parseWholeNumber(QStringView text)
 {
     bool negative = false;
     if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {

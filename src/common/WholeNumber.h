@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <optional>
 
+namespace common {
+
 // A text that is a whole decimal number with an optional sign and nothing else, within the
 // signed 32-bit range; anything else (empty, "-", blanks, a decimal separator) is no number.
 std::optional<std::int32_t> parseWholeNumber(QStringView text);
+
+} // namespace common

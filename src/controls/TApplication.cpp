@@ -19,7 +19,7 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationVersion(QStringLiteral(ACHTDAMEN_VERSION));
     loadQtGerman();
     // Before any window exists, so that nothing gets Qt's plain interface first.
-    installAccessibleControls();
+    common::installAccessibleControls();
 }
 
 QString TApplication::displayName()

@@ -5,6 +5,18 @@
 
 #include <QKeyEvent>
 
+namespace {
+
+// A disabled or hidden control cannot take the focus.
+void refuseFocusIfUnable(const QWidget &control)
+{
+    if (!control.isEnabled() || !control.isVisible())
+        throw InvalidOperation(
+            "Ein deaktiviertes oder unsichtbares Fenster kann nicht den Fokus erhalten");
+}
+
+} // namespace
+
 TButton::TButton(QWidget *parent) : QPushButton(parent) {}
 
 void TButton::requestFocus()

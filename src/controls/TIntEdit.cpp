@@ -58,7 +58,7 @@ const QPixmap &TIntEdit::blank()
         blankPicture = QPixmap(size() * ratio);
         blankPicture.setDevicePixelRatio(ratio);
         QPainter painter(&blankPicture);
-        drawSunkenEdge(painter, rect(), palette());
+        common::drawSunkenEdge(painter, rect(), palette());
         painter.fillRect(rect().marginsRemoved(textMargins()), palette().brush(QPalette::Base));
     }
     return blankPicture;
@@ -92,7 +92,7 @@ void TIntEdit::paintEvent(QPaintEvent *event)
         QLineEdit::paintEvent(event);
         QPainter painter(this);
         if (!rect().adjusted(EdgeWidth, EdgeWidth, -EdgeWidth, -EdgeWidth).contains(event->rect()))
-            drawSunkenEdge(painter, rect(), palette());
+            common::drawSunkenEdge(painter, rect(), palette());
         return;
     }
     QPainter painter(this);
@@ -188,7 +188,7 @@ int TIntEdit::number() const
     const QString written = text();
     if (written.constData() != parsedText.constData() || written.size() != parsedText.size()) {
         parsedText = written;
-        parsedNumber = parseWholeNumber(written).value_or(0);
+        parsedNumber = common::parseWholeNumber(written).value_or(0);
     }
     return parsedNumber;
 }

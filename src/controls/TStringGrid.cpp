@@ -157,7 +157,7 @@ void TStringGrid::paintEvent(QPaintEvent *event)
     if (scaled)
         painter.setWorldTransform(inDevicePixels);
     if (!insideRect().contains(event->rect()))
-        drawSunkenEdge(painter, layout.outside, activeColors, layout.line);
+        common::drawSunkenEdge(painter, layout.outside, activeColors, layout.line);
 
     // Only the cells that were written are repainted, not all between them. A clip of one
     // rectangle keeps the fills on Qt's quickest path; Qt's own clip is one already when it
@@ -199,8 +199,8 @@ void TStringGrid::paintCell(QPainter &painter, const DeviceLayout &layout, int c
 
     if (fixed) {
         painter.fillRect(cell, activeColors.color(QPalette::Button));
-        drawEdge(painter, cell, activeColors.color(QPalette::Light),
-                 activeColors.color(QPalette::Dark), line);
+        common::drawEdge(painter, cell, activeColors.color(QPalette::Light),
+                         activeColors.color(QPalette::Dark), line);
     } else {
         painter.fillRect(cell, activeColors.color(current ? QPalette::Highlight : QPalette::Base));
     }
