@@ -84,13 +84,14 @@ QValidator::State TSpinEdit::validate(QString &, int &) const
     return QValidator::Acceptable;
 }
 
-bool TSpinEdit::isAcceptedCharacter(QChar ch)
+namespace {
+
+// Characters that typing may insert: digits, signs and the decimal separator.
+bool isAcceptedCharacter(QChar ch)
 {
     return (ch >= u'0' && ch <= u'9') || ch == u'+' || ch == u'-' ||
            ch == QLocale().decimalPoint().front();
 }
-
-namespace {
 
 // Whether QLineEdit would insert the key's text. It does so with Alt, AltGr (Ctrl+Alt) and Meta
 // too, and for formatting, private-use and surrogate characters as well, none of which is

@@ -39,9 +39,6 @@ public:
     void stepBy(int steps) override;
     QValidator::State validate(QString &input, int &pos) const override;
 
-    // Characters that typing may insert: digits, signs and the decimal separator.
-    static bool isAcceptedCharacter(QChar ch);
-
 protected:
     StepEnabled stepEnabled() const override;
     void keyPressEvent(QKeyEvent *event) override;
