@@ -14,7 +14,7 @@
 TSpinEdit::TSpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
 {
     // Connected first, so that whatever else hears of a change reads the new value.
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { parsed.reset(); });
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { parsed.upToDate = false; });
     setValue(0);
     connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::announceValue);
     connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::keepCursorAndSelectionInText);
@@ -48,9 +48,9 @@ void TSpinEdit::announceValue()
 
 int TSpinEdit::value() const
 {
-    if (!parsed)
-        parsed = common::parseWholeNumber(lineEdit()->text());
-    return parsed->value_or(minimum);
+    if (!parsed.upToDate)
+        parsed = {true, common::parseWholeNumber(lineEdit()->text())};
+    return parsed.number.value_or(minimum);
 }
 
 void TSpinEdit::setValue(int value)

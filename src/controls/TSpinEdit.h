@@ -53,6 +53,11 @@ private:
     int minimum = 0;
     int maximum = 100;
     // The text's number, read once after each change of the text: the search reads the field at
-    // every move. Empty while the text is new; an empty inner value for a text that is no number.
-    mutable std::optional<std::optional<std::int32_t>> parsed;
+    // every move.
+    struct ReadNumber
+    {
+        bool upToDate = false;              // read since the text last changed
+        std::optional<std::int32_t> number; // none for a text that is no number
+    };
+    mutable ReadNumber parsed;
 };
