@@ -35,7 +35,7 @@ QWidget *focused()
 
 } // namespace
 
-class FensterTest : public QObject
+class WindowTest : public QObject
 {
     Q_OBJECT
 
@@ -55,12 +55,12 @@ private slots:
     void refusedFocusShowsAnErrorBoxAndGoesOn();
 };
 
-void FensterTest::initTestCase()
+void WindowTest::initTestCase()
 {
     QVERIFY2(useDejaVuSans(), "DejaVu Sans is missing (Debian package fonts-dejavu-core)");
 }
 
-void FensterTest::firstLook()
+void WindowTest::firstLook()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
@@ -88,7 +88,7 @@ void FensterTest::firstLook()
     QVERIFY(!form.SG->isEnabled());
 }
 
-void FensterTest::tabOrderSkipsTheGridAndADisabledStart()
+void WindowTest::tabOrderSkipsTheGridAndADisabledStart()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
@@ -108,7 +108,7 @@ void FensterTest::tabOrderSkipsTheGridAndADisabledStart()
     }
 }
 
-void FensterTest::enterPressesTheFocusedButton()
+void WindowTest::enterPressesTheFocusedButton()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
@@ -129,7 +129,7 @@ void FensterTest::enterPressesTheFocusedButton()
     QCOMPARE(focused(), form.AbbruchBtn);
 }
 
-void FensterTest::aSecondEnterKeepsTheQueuedStart()
+void WindowTest::aSecondEnterKeepsTheQueuedStart()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
@@ -152,7 +152,7 @@ void FensterTest::aSecondEnterKeepsTheQueuedStart()
     QCOMPARE(nachVormerken, &form);
 }
 
-void FensterTest::moveNumberFieldTakesNoTyping()
+void WindowTest::moveNumberFieldTakesNoTyping()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
@@ -164,7 +164,7 @@ void FensterTest::moveNumberFieldTakesNoTyping()
     QCOMPARE(form.ZugNrEdit->text(), u"0"_s);
 }
 
-void FensterTest::closeWhileIdleEndsTheProgram()
+void WindowTest::closeWhileIdleEndsTheProgram()
 {
     FormFixture fixture;
     QTimer::singleShot(0, &fixture.form(), &QWidget::close);
@@ -172,7 +172,7 @@ void FensterTest::closeWhileIdleEndsTheProgram()
     QVERIFY(!fixture.form().isVisible());
 }
 
-void FensterTest::closeDuringAPauseEndsTheSearchAtOnce()
+void WindowTest::closeDuringAPauseEndsTheSearchAtOnce()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
@@ -195,7 +195,7 @@ void FensterTest::closeDuringAPauseEndsTheSearchAtOnce()
     QVERIFY(!form.isVisible());
 }
 
-void FensterTest::captionsTakeTheLayoutsBoxes_data()
+void WindowTest::captionsTakeTheLayoutsBoxes_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("layout");
@@ -204,7 +204,7 @@ void FensterTest::captionsTakeTheLayoutsBoxes_data()
     QTest::newRow("Zug-Nr.") << u"Label2"_s << QSize(48, 16);
 }
 
-void FensterTest::captionsTakeTheLayoutsBoxes()
+void WindowTest::captionsTakeTheLayoutsBoxes()
 {
     QFETCH(QString, name);
     QFETCH(QSize, layout);
@@ -225,7 +225,7 @@ void FensterTest::captionsTakeTheLayoutsBoxes()
     }
 }
 
-void FensterTest::scrollBarsBelowTheControlsArea_data()
+void WindowTest::scrollBarsBelowTheControlsArea_data()
 {
     QTest::addColumn<QSize>("kleiner"); // than the area the controls cover, or 0 for a set size
     QTest::addColumn<QSize>("innen");
@@ -238,7 +238,7 @@ void FensterTest::scrollBarsBelowTheControlsArea_data()
     QTest::newRow("larger") << QSize() << QSize(800, 600) << false << false;
 }
 
-void FensterTest::scrollBarsBelowTheControlsArea()
+void WindowTest::scrollBarsBelowTheControlsArea()
 {
     QFETCH(QSize, kleiner);
     QFETCH(QSize, innen);
@@ -266,7 +266,7 @@ void FensterTest::scrollBarsBelowTheControlsArea()
     QCOMPARE(form.SG->size(), QSize(225, 225));
 }
 
-void FensterTest::refusedFocusShowsAnErrorBoxAndGoesOn()
+void WindowTest::refusedFocusShowsAnErrorBoxAndGoesOn()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
@@ -294,5 +294,5 @@ void FensterTest::refusedFocusShowsAnErrorBoxAndGoesOn()
     QVERIFY(form.StartBtn->isEnabled());
 }
 
-QTEST_MAIN(FensterTest)
-#include "fenster_test.moc"
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"

@@ -43,7 +43,7 @@ protected:
     }
 };
 
-class SucheTest : public QObject
+class SearchTest : public QObject
 {
     Q_OBJECT
 
@@ -64,18 +64,18 @@ private:
     std::unique_ptr<FormFixture> fixture;
 };
 
-void SucheTest::init()
+void SearchTest::init()
 {
     fixture = std::make_unique<FormFixture>();
     fixture->setMoveTime(0);
 }
 
-void SucheTest::cleanup()
+void SearchTest::cleanup()
 {
     fixture.reset();
 }
 
-void SucheTest::showsEverySolutionInOrderAndStartsOver()
+void SearchTest::showsEverySolutionInOrderAndStartsOver()
 {
     const QStringList erwartet = alleLoesungen();
     QCOMPARE(erwartet.size(), 92);
@@ -103,7 +103,7 @@ void SucheTest::showsEverySolutionInOrderAndStartsOver()
     QCOMPARE(zeilenVon(Stellung), ersteLoesung);
 }
 
-void SucheTest::firstMovesAndTheFirstSolution()
+void SearchTest::firstMovesAndTheFirstSolution()
 {
     TForm1 &form = fixture->form();
     QStringList zuege;
@@ -146,7 +146,7 @@ void SucheTest::firstMovesAndTheFirstSolution()
     QVERIFY(form.AbbruchBtn->hasFocus());
 }
 
-void SucheTest::resumesAfterASeventhQueenInRowEight()
+void SearchTest::resumesAfterASeventhQueenInRowEight()
 {
     TForm1 &form = fixture->form();
     while (zeilenVon(Stellung) != u"35714286"_s)
@@ -167,7 +167,7 @@ void SucheTest::resumesAfterASeventhQueenInRowEight()
     QVERIFY(!ersterZug);
 }
 
-void SucheTest::abortStopsAtTheNextColumnStep_data()
+void SearchTest::abortStopsAtTheNextColumnStep_data()
 {
     QTest::addColumn<int>("abbruchImZug");
     QTest::addColumn<int>("zuege");
@@ -183,7 +183,7 @@ void SucheTest::abortStopsAtTheNextColumnStep_data()
     QTest::newRow("move 876") << 876 << 876 << ersteLoesung << 260 << zweiteLoesung;
 }
 
-void SucheTest::abortStopsAtTheNextColumnStep()
+void SearchTest::abortStopsAtTheNextColumnStep()
 {
     QFETCH(int, abbruchImZug);
     QFETCH(int, zuege);
@@ -202,7 +202,7 @@ void SucheTest::abortStopsAtTheNextColumnStep()
     QCOMPARE(zeilenVon(Stellung), weiter);
 }
 
-void SucheTest::abortOutsideASearchChangesNothing()
+void SearchTest::abortOutsideASearchChangesNothing()
 {
     TForm1 &form = fixture->form();
     form.AbbruchBtn->click();
@@ -216,7 +216,7 @@ void SucheTest::abortOutsideASearchChangesNothing()
     QCOMPARE(zeilenVon(Stellung), ersteLoesung);
 }
 
-void SucheTest::startWhileStoppingWaitsForTheRunningChain()
+void SearchTest::startWhileStoppingWaitsForTheRunningChain()
 {
     TForm1 &form = fixture->form();
     // The abort in move 2 lets column 2 go on to row 3; Start comes during move 3.
@@ -234,7 +234,7 @@ void SucheTest::startWhileStoppingWaitsForTheRunningChain()
     QCOMPARE(zeilenVon(Stellung), zweiteLoesung);
 }
 
-void SucheTest::aClickBeforeTheFirstActivationInitialisesFirst()
+void SearchTest::aClickBeforeTheFirstActivationInitialisesFirst()
 {
     fixture.reset();
     TForm1 form;
@@ -255,5 +255,5 @@ void SucheTest::aClickBeforeTheFirstActivationInitialisesFirst()
     Form1 = nullptr;
 }
 
-QTEST_MAIN(SucheTest)
-#include "suche_test.moc"
+QTEST_MAIN(SearchTest)
+#include "search_test.moc"

@@ -9,7 +9,7 @@
 using namespace Qt::StringLiterals;
 
 // Runs at the device pixel ratio that QT_SCALE_FACTOR gives (see tests/CMakeLists.txt).
-class GitterTest : public QObject
+class GridTest : public QObject
 {
     Q_OBJECT
 
@@ -60,7 +60,7 @@ QString listed(const QList<int> &widths)
 
 } // namespace
 
-void GitterTest::everyLineOfAKindIsEquallyWide()
+void GridTest::everyLineOfAKindIsEquallyWide()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
@@ -109,7 +109,7 @@ void GitterTest::everyLineOfAKindIsEquallyWide()
     }
 }
 
-void GitterTest::cellRepaintsMatchAWholeRepaint()
+void GridTest::cellRepaintsMatchAWholeRepaint()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
@@ -124,5 +124,5 @@ void GitterTest::cellRepaintsMatchAWholeRepaint()
     QCOMPARE(screen.copy(QRect(at, whole.size())), whole.convertToFormat(screen.format()));
 }
 
-QTEST_MAIN(GitterTest)
-#include "gitter_test.moc"
+QTEST_MAIN(GridTest)
+#include "grid_test.moc"

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 // Runs on a real windowing system (X11 under Xvfb, Wayland under a headless compositor): the
 // window opens, shows a search and closes, and the toolkit has nothing to complain about.
-class PlattformTest : public QObject
+class PlatformTest : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private slots:
     void opensSearchesAndClosesQuietly();
 };
 
-void PlattformTest::opensSearchesAndClosesQuietly()
+void PlatformTest::opensSearchesAndClosesQuietly()
 {
     QTest::failOnWarning(QRegularExpression(u".*"_s));
     TForm1 form;
@@ -36,5 +36,5 @@ void PlattformTest::opensSearchesAndClosesQuietly()
     Form1 = nullptr;
 }
 
-QTEST_MAIN(PlattformTest)
-#include "plattform_test.moc"
+QTEST_MAIN(PlatformTest)
+#include "platform_test.moc"

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-class StellungTest : public QObject
+class PlacementTest : public QObject
 {
     Q_OBJECT
 
@@ -12,7 +12,7 @@ private slots:
     void judgesEveryPairAndSetsTheLamp();
 };
 
-void StellungTest::judgesEveryPairAndSetsTheLamp_data()
+void PlacementTest::judgesEveryPairAndSetsTheLamp_data()
 {
     QTest::addColumn<TStellung>("stellung");
     QTest::addColumn<int>("anzahl");
@@ -33,7 +33,7 @@ void StellungTest::judgesEveryPairAndSetsTheLamp_data()
     QTest::newRow("long diagonal") << stellungAus({1, 0, 0, 0, 0, 0, 0, 8}) << 2 << false;
 }
 
-void StellungTest::judgesEveryPairAndSetsTheLamp()
+void PlacementTest::judgesEveryPairAndSetsTheLamp()
 {
     QFETCH(TStellung, stellung);
     QFETCH(int, anzahl);
@@ -48,5 +48,5 @@ void StellungTest::judgesEveryPairAndSetsTheLamp()
     QCOMPARE(stellung, before);
 }
 
-QTEST_MAIN(StellungTest)
-#include "stellung_test.moc"
+QTEST_MAIN(PlacementTest)
+#include "placement_test.moc"

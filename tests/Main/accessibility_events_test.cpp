@@ -42,7 +42,7 @@ private:
 
 // Runs where assistive technology listens (an accessibility bus, Qt's accessibility on): what
 // the program tells it as the search runs.
-class ZugangEreignisTest : public QObject
+class AccessibilityEventsTest : public QObject
 {
     Q_OBJECT
 
@@ -52,7 +52,7 @@ private slots:
     void theMoveTimeFieldTellsItsNewValue();
 };
 
-void ZugangEreignisTest::initTestCase()
+void AccessibilityEventsTest::initTestCase()
 {
     // Qt asks the bus whether assistive technology is on, and learns the answer later.
     QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
@@ -61,7 +61,7 @@ void ZugangEreignisTest::initTestCase()
                               10000);
 }
 
-void ZugangEreignisTest::theBoardTellsEveryChangedCell()
+void AccessibilityEventsTest::theBoardTellsEveryChangedCell()
 {
     TForm1 form;
     Form1 = &form;
@@ -119,7 +119,7 @@ void ZugangEreignisTest::theBoardTellsEveryChangedCell()
     Form1 = nullptr;
 }
 
-void ZugangEreignisTest::theMoveTimeFieldTellsItsNewValue()
+void AccessibilityEventsTest::theMoveTimeFieldTellsItsNewValue()
 {
     TForm1 form;
     Form1 = &form;
@@ -139,8 +139,8 @@ void ZugangEreignisTest::theMoveTimeFieldTellsItsNewValue()
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
-    ZugangEreignisTest test;
+    AccessibilityEventsTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "zugang_ereignis_test.moc"
+#include "accessibility_events_test.moc"

@@ -176,7 +176,7 @@ QRect areaOf(const QImage &image, const QRect &area, const QColor &colour)
 
 } // namespace
 
-class BildTest : public QObject
+class PictureTest : public QObject
 {
     Q_OBJECT
 
@@ -192,12 +192,12 @@ private slots:
     void aWriteToRowNineChangesNothing();
 };
 
-void BildTest::initTestCase()
+void PictureTest::initTestCase()
 {
     QVERIFY2(useDejaVuSans(), "DejaVu Sans is missing (Debian package fonts-dejavu-core)");
 }
 
-void BildTest::firstSolutionAsPainted_data()
+void PictureTest::firstSolutionAsPainted_data()
 {
     QTest::addColumn<bool>("neuGemalt");
 
@@ -205,7 +205,7 @@ void BildTest::firstSolutionAsPainted_data()
     QTest::newRow("as flushed to the screen") << false;
 }
 
-void BildTest::firstSolutionAsPainted()
+void PictureTest::firstSolutionAsPainted()
 {
     QFETCH(bool, neuGemalt);
     FormFixture fixture;
@@ -238,7 +238,7 @@ void BildTest::firstSolutionAsPainted()
     QVERIFY(inkIn(bild, cellOnForm(form, 0, 3)) > 0);
 }
 
-void BildTest::everyMoveRepaintsWhatItWrote()
+void PictureTest::everyMoveRepaintsWhatItWrote()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
@@ -252,7 +252,7 @@ void BildTest::everyMoveRepaintsWhatItWrote()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
-void BildTest::movesLeaveTheScreenAsAFullRepaint_data()
+void PictureTest::movesLeaveTheScreenAsAFullRepaint_data()
 {
     QTest::addColumn<int>("starts");
     QTest::addColumn<int>("abbruchImZug");
@@ -265,7 +265,7 @@ void BildTest::movesLeaveTheScreenAsAFullRepaint_data()
 
 // Moves repaint only what they change; pixel for pixel, the screen must still show what a full
 // repaint would.
-void BildTest::movesLeaveTheScreenAsAFullRepaint()
+void PictureTest::movesLeaveTheScreenAsAFullRepaint()
 {
     QFETCH(int, starts);
     QFETCH(int, abbruchImZug);
@@ -291,7 +291,7 @@ void BildTest::movesLeaveTheScreenAsAFullRepaint()
     }
 }
 
-void BildTest::countShowsEveryDigitWhole_data()
+void PictureTest::countShowsEveryDigitWhole_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("selected"); // as Tab selects it on entering the field
@@ -301,7 +301,7 @@ void BildTest::countShowsEveryDigitWhole_data()
     QTest::newRow("1741 selected") << 1741 << true;
 }
 
-void BildTest::countShowsEveryDigitWhole()
+void PictureTest::countShowsEveryDigitWhole()
 {
     QFETCH(int, count);
     QFETCH(bool, selected);
@@ -336,7 +336,7 @@ void BildTest::countShowsEveryDigitWhole()
                             .arg(innen.right())));
 }
 
-void BildTest::aWriteToRowNineChangesNothing()
+void PictureTest::aWriteToRowNineChangesNothing()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
@@ -349,5 +349,5 @@ void BildTest::aWriteToRowNineChangesNothing()
     QCOMPARE(form.grab().toImage(), vorher);
 }
 
-QTEST_MAIN(BildTest)
-#include "bild_test.moc"
+QTEST_MAIN(PictureTest)
+#include "picture_test.moc"

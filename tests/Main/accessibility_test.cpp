@@ -57,7 +57,7 @@ QString inWords(const TStellung &stellung)
 
 } // namespace
 
-class ZugangTest : public QObject
+class AccessibilityTest : public QObject
 {
     Q_OBJECT
 
@@ -74,7 +74,7 @@ private slots:
     void theErrorBoxIsTitledWithTheProgramsName();
 };
 
-void ZugangTest::everyControlHasAGermanName()
+void AccessibilityTest::everyControlHasAGermanName()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
@@ -88,7 +88,7 @@ void ZugangTest::everyControlHasAGermanName()
         QCOMPARE(read(control, QAccessible::Name), name);
 }
 
-void ZugangTest::theLampSaysWhatItShows()
+void AccessibilityTest::theLampSaysWhatItShows()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
@@ -106,7 +106,7 @@ void ZugangTest::theLampSaysWhatItShows()
     QCOMPARE(read(form.StartBtn, QAccessible::Name), u"weiter"_s);
 }
 
-void ZugangTest::theBoardReadsAsATable()
+void AccessibilityTest::theBoardReadsAsATable()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
@@ -152,7 +152,7 @@ void ZugangTest::theBoardReadsAsATable()
     QCOMPARE(board->child(10), table->cellAt(0, 0));
 }
 
-void ZugangTest::theBoardSaysThePlacementInWords_data()
+void AccessibilityTest::theBoardSaysThePlacementInWords_data()
 {
     QTest::addColumn<int>("move");
     QTest::addColumn<QString>("rows");
@@ -161,7 +161,7 @@ void ZugangTest::theBoardSaysThePlacementInWords_data()
     QTest::newRow("the first solution") << 876 << u"15863724"_s;
 }
 
-void ZugangTest::theBoardSaysThePlacementInWords()
+void AccessibilityTest::theBoardSaysThePlacementInWords()
 {
     QFETCH(int, move);
     QFETCH(QString, rows);
@@ -183,7 +183,7 @@ void ZugangTest::theBoardSaysThePlacementInWords()
     QCOMPARE(said, inWords(shown));
 }
 
-void ZugangTest::theMoveTimeFieldTellsItsRangeAndWhatItReads_data()
+void AccessibilityTest::theMoveTimeFieldTellsItsRangeAndWhatItReads_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("value");
@@ -193,7 +193,7 @@ void ZugangTest::theMoveTimeFieldTellsItsRangeAndWhatItReads_data()
     QTest::newRow("nothing") << QString() << 0;
 }
 
-void ZugangTest::theMoveTimeFieldTellsItsRangeAndWhatItReads()
+void AccessibilityTest::theMoveTimeFieldTellsItsRangeAndWhatItReads()
 {
     QFETCH(QString, typed);
     QFETCH(int, value);
@@ -215,7 +215,7 @@ void ZugangTest::theMoveTimeFieldTellsItsRangeAndWhatItReads()
     QCOMPARE(range->currentValue().toInt(), value);
 }
 
-void ZugangTest::theProgramIsAWindowNamedAsItsCaption()
+void AccessibilityTest::theProgramIsAWindowNamedAsItsCaption()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
@@ -236,7 +236,7 @@ void ZugangTest::theProgramIsAWindowNamedAsItsCaption()
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(ACHTDAMEN_VERSION));
 }
 
-void ZugangTest::qtsOwnTextsAreGerman()
+void AccessibilityTest::qtsOwnTextsAreGerman()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
@@ -264,7 +264,7 @@ void ZugangTest::qtsOwnTextsAreGerman()
     QVERIFY(!TApplication::loadQtGerman(u"/nonexistent"_s));
 }
 
-void ZugangTest::theErrorBoxIsTitledWithTheProgramsName()
+void AccessibilityTest::theErrorBoxIsTitledWithTheProgramsName()
 {
     FormFixture fixture;
     QString title;
@@ -288,8 +288,8 @@ void ZugangTest::theErrorBoxIsTitledWithTheProgramsName()
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
-    ZugangTest test;
+    AccessibilityTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "zugang_test.moc"
+#include "accessibility_test.moc"
