@@ -184,20 +184,12 @@ void TIntEdit::paintCondensed(QPainter &painter, QPointF at, const QString &writ
 
 int TIntEdit::number() const
 {
-    // Every change gives the line edit a string of its own, since this one shares the last.
-    const QString written = text();
-    if (written.constData() != parsedText.constData() || written.size() != parsedText.size()) {
-        parsedText = written;
-        parsedNumber = common::parseWholeNumber(written).value_or(0);
-    }
-    return parsedNumber;
+    return common::parseWholeNumber(text()).value_or(0);
 }
 
 void TIntEdit::setNumber(int number)
 {
     setText(QString::number(number));
-    parsedText = text();
-    parsedNumber = number;
 }
 
 void TIntEdit::setColorRole(QPalette::ColorRole role)

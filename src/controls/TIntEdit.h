@@ -53,10 +53,6 @@ private:
     std::array<QStaticText, CharacterCount> condensed;
     qreal condensedScale = 0;
     QStaticText other; // a text that is no such number
-    // The text last read and its number: the search reads the counter at every move, and the
-    // text is read anew only once it is another string.
-    mutable QString parsedText;
-    mutable int parsedNumber = 0;
     // The edge and the empty inside, drawn once: the field is repainted whole at every move.
     QPixmap blankPicture;
 };
