@@ -64,7 +64,6 @@ void AccessibilityEventsTest::initTestCase()
 void AccessibilityEventsTest::theBoardTellsEveryChangedCell()
 {
     TForm1 form;
-    Form1 = &form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.SpinEdit1->setValue(0);
@@ -116,13 +115,11 @@ void AccessibilityEventsTest::theBoardTellsEveryChangedCell()
     // Each move writes its queen and clears the cell it came from, or the reserve cell.
     QVERIFY2(cellEvents >= 2 * moves, qPrintable(QString::number(cellEvents)));
     QCOMPARE(descriptionEvents, cellEvents);
-    Form1 = nullptr;
 }
 
 void AccessibilityEventsTest::theMoveTimeFieldTellsItsNewValue()
 {
     TForm1 form;
-    Form1 = &form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QList<int> values;
@@ -133,7 +130,6 @@ void AccessibilityEventsTest::theMoveTimeFieldTellsItsNewValue()
     form.SpinEdit1->stepBy(-1);
     form.SpinEdit1->setText(u"5000"_s);
     QCOMPARE(values, QList<int>({980, 5000}));
-    Form1 = nullptr;
 }
 
 int main(int argc, char *argv[])

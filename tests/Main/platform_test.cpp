@@ -21,7 +21,6 @@ void PlatformTest::opensSearchesAndClosesQuietly()
 {
     QTest::failOnWarning(QRegularExpression(u".*"_s));
     TForm1 form;
-    Form1 = &form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.SpinEdit1->setValue(0);
@@ -33,7 +32,6 @@ void PlatformTest::opensSearchesAndClosesQuietly()
 
     QTimer::singleShot(0, &form, &QWidget::close);
     QCOMPARE(QApplication::exec(), 0);
-    Form1 = nullptr;
 }
 
 QTEST_MAIN(PlatformTest)

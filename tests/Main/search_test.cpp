@@ -238,7 +238,6 @@ void SearchTest::aClickBeforeTheFirstActivationInitialisesFirst()
 {
     fixture.reset();
     TForm1 form;
-    Form1 = &form;
     // As on X11 without a window manager, the click comes before the activation.
     HoldActivation hold;
     form.installEventFilter(&hold);
@@ -252,7 +251,6 @@ void SearchTest::aClickBeforeTheFirstActivationInitialisesFirst()
     QCOMPARE(zeilenVon(Stellung), ersteLoesung);
     for (int spalte = 1; spalte <= 8; ++spalte)
         QCOMPARE(form.SG->cell(0, spalte), QString::number(spalte));
-    Form1 = nullptr;
 }
 
 QTEST_MAIN(SearchTest)

@@ -72,16 +72,12 @@ bool useDejaVuSans()
 
 FormFixture::FormFixture() : window(std::make_unique<TForm1>())
 {
-    Form1 = window.get();
     window->show();
     if (!QTest::qWaitForWindowActive(window.get()))
         qFatal("the window did not become active");
 }
 
-FormFixture::~FormFixture()
-{
-    Form1 = nullptr;
-}
+FormFixture::~FormFixture() = default;
 
 void FormFixture::setMoveTime(int ms)
 {
