@@ -14,20 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Time stands still until thawed, so a pause ends only if something else ends it; a wait
-// lasts until the next event.
-class FrozenClock : public TickClock
-{
-public:
-    std::uint32_t ticks() override { return now; }
-    void waitUntil(std::uint32_t) override
-    {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-
-    std::uint32_t now = 0;
-};
-
 QWidget *focused()
 {
     return QApplication::focusWidget();
@@ -176,8 +162,8 @@ void WindowTest::closeDuringAPauseEndsTheSearchAtOnce()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
-    auto clock = std::make_unique<FrozenClock>();
-    FrozenClock &uhr = *clock;
+    auto clock = std::make_unique<FakeClock>(0, FakeClock::WakeUp::Never);
+    FakeClock &uhr = *clock;
     form.setTickClock(std::move(clock));
     // The move time stays 1000; with the clock frozen, only the close can end the pause.
     fixture.duringMove(1, [&form] { QTimer::singleShot(20, &form, &QWidget::close); });

@@ -128,6 +128,9 @@ void FakeClock::waitUntil(std::uint32_t tick)
     case WakeUp::EventEverySeven:
         now += std::min(left, 7u);
         break;
+    case WakeUp::Never:
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return;
     }
     QCoreApplication::processEvents();
 }

@@ -51,7 +51,8 @@ private:
     std::unique_ptr<TForm1> window;
 };
 
-// A clock that moves only when the pause waits, and then as the chosen wake-up says.
+// A clock that moves only when the pause waits, and then as the chosen wake-up says; a test may
+// also set it.
 class FakeClock : public TickClock
 {
 public:
@@ -61,6 +62,8 @@ public:
         LateBySeven,        // as a busy machine may
         OneTickEarly,       // at the very tick the time is up, one before the tick asked for
         EventEverySeven,    // an event arrives every 7 ms, before the time is up
+        Never,              // time stands still, so only something else ends a pause; a wait
+                            // lasts until the next event
     };
 
     explicit FakeClock(std::uint32_t start, WakeUp wakeUp = WakeUp::OnTime);
