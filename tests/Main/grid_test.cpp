@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "Screen.h"
 
-#include <QBackingStore>
 #include <QTest>
 
 #include <cmath>
@@ -19,16 +19,6 @@ private slots:
 };
 
 namespace {
-
-// What the screen shows, pixel for pixel: the window's backing store.
-QImage shownOnScreen(TForm1 &form)
-{
-    QCoreApplication::processEvents();
-    const QPaintDevice *device = form.backingStore()->paintDevice();
-    if (device->devType() != QInternal::Image)
-        return {};
-    return *static_cast<const QImage *>(device);
-}
 
 // The widths, in device pixels, of the runs of one colour along a line of pixels that have
 // other colours on both sides.
@@ -68,7 +58,8 @@ void GridTest::everyLineOfAKindIsEquallyWide()
     for (int col = 0; col <= 8; ++col)
         for (int row = 0; row <= 8; ++row)
             form.SG->setCell(col, row, QString());
-    const QImage screen = shownOnScreen(form);
+    QCoreApplication::processEvents();
+    const QImage screen = flushed(form);
     QVERIFY(!screen.isNull());
     const qreal ratio = form.devicePixelRatio();
     QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
@@ -116,12 +107,9 @@ void GridTest::cellRepaintsMatchAWholeRepaint()
     fixture.setMoveTime(0);
     // 876 moves, each repainting only the cells it wrote.
     QCOMPARE(fixture.pressStart(), 876);
-    const QImage screen = shownOnScreen(form);
-    QVERIFY(!screen.isNull());
-
-    const QImage whole = form.SG->grab().toImage();
-    const QPoint at = form.SG->mapTo(&form, QPoint()) * form.devicePixelRatio();
-    QCOMPARE(screen.copy(QRect(at, whole.size())), whole.convertToFormat(screen.format()));
+    QCoreApplication::processEvents();
+    const QString difference = differsFromAFullRepaint(*form.SG);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_MAIN(GridTest)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "Screen.h"
 
-#include <QBackingStore>
 #include <QPaintEvent>
 #include <QTest>
 
@@ -33,15 +33,6 @@ int inkIn(const QImage &image, const QRect &area)
         for (int x = area.left(); x <= area.right(); ++x)
             ink += image.pixel(x, y) != background;
     return ink;
-}
-
-// The window as Qt last flushed it: its backing store holds what the repaints handled so far
-// have painted. Reading it paints nothing, unlike grab(), which repaints every widget anew.
-QImage flushed(QWidget &window)
-{
-    QBackingStore *const store = window.backingStore();
-    const auto *image = store ? dynamic_cast<const QImage *>(store->paintDevice()) : nullptr;
-    return image ? image->copy() : QImage();
 }
 
 // The region a widget has painted since the last clear, from the paint events it received.
@@ -279,16 +270,8 @@ void PictureTest::movesLeaveTheScreenAsAFullRepaint()
     // What the last column step changed after its last move (the Start button) shows too.
     QCoreApplication::processEvents();
 
-    const QImage shown = flushed(form).convertToFormat(QImage::Format_RGB32);
-    QVERIFY2(!shown.isNull(), "the window has no backing store image to read");
-    const QImage full = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), full.size());
-    for (int y = 0; y < full.height(); ++y) {
-        for (int x = 0; x < full.width(); ++x) {
-            if (shown.pixel(x, y) != full.pixel(x, y))
-                QFAIL(qPrintable(u"pixel (%1, %2) differs from a full repaint"_s.arg(x).arg(y)));
-        }
-    }
+    const QString difference = differsFromAFullRepaint(form);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void PictureTest::countShowsEveryDigitWhole_data()
