@@ -63,10 +63,9 @@ void AccessibilityEventsTest::initTestCase()
 
 void AccessibilityEventsTest::theBoardTellsEveryChangedCell()
 {
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.SpinEdit1->setValue(0);
+    FormFixture fixture(FormFixture::Activation::NotAwaited);
+    TForm1 &form = fixture.form();
+    fixture.setMoveTime(0);
     QAccessibleInterface *board = QAccessible::queryAccessibleInterface(form.SG);
     constexpr int Cells = TStringGrid::ColCount * TStringGrid::RowCount;
 
@@ -105,8 +104,7 @@ void AccessibilityEventsTest::theBoardTellsEveryChangedCell()
         }
     });
     // Without a window manager the window may never be activated; the click initialises.
-    QTest::mouseClick(form.StartBtn, Qt::LeftButton);
-    QCOMPARE(form.ZugNrEdit->number(), 876);
+    QCOMPARE(fixture.clickStart(), 876);
     QCOMPARE(zeilenVon(Stellung), u"15863724"_s);
 
     QVERIFY2(unheard.isEmpty(), qPrintable(u"a change went unheard at "_s + unheard));
@@ -119,9 +117,8 @@ void AccessibilityEventsTest::theBoardTellsEveryChangedCell()
 
 void AccessibilityEventsTest::theMoveTimeFieldTellsItsNewValue()
 {
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    FormFixture fixture(FormFixture::Activation::NotAwaited);
+    TForm1 &form = fixture.form();
     QList<int> values;
     const EventTap tap([&](QAccessibleEvent *event) {
         if (event->type() == QAccessible::ValueChanged && event->object() == form.SpinEdit1)

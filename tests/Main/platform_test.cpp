@@ -20,17 +20,13 @@ private slots:
 void PlatformTest::opensSearchesAndClosesQuietly()
 {
     QTest::failOnWarning(QRegularExpression(u".*"_s));
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.SpinEdit1->setValue(0);
-
     // Without a window manager the window may never be activated; the click initialises.
-    QTest::mouseClick(form.StartBtn, Qt::LeftButton);
-    QCOMPARE(form.ZugNrEdit->number(), 876);
+    FormFixture fixture(FormFixture::Activation::NotAwaited);
+    fixture.setMoveTime(0);
+    QCOMPARE(fixture.clickStart(), 876);
     QCOMPARE(zeilenVon(Stellung), u"15863724"_s);
 
-    QTimer::singleShot(0, &form, &QWidget::close);
+    QTimer::singleShot(0, &fixture.form(), &QWidget::close);
     QCOMPARE(QApplication::exec(), 0);
 }
 

@@ -33,16 +33,6 @@ void zuegeAufzeichnen(TForm1 &form, QStringList &zuege)
 
 } // namespace
 
-// Keeps the window's activation from reaching it.
-class HoldActivation : public QObject
-{
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        return event->type() == QEvent::WindowActivate;
-    }
-};
-
 class SearchTest : public QObject
 {
     Q_OBJECT
@@ -236,18 +226,13 @@ void SearchTest::startWhileStoppingWaitsForTheRunningChain()
 
 void SearchTest::aClickBeforeTheFirstActivationInitialisesFirst()
 {
-    fixture.reset();
-    TForm1 form;
     // As on X11 without a window manager, the click comes before the activation.
-    HoldActivation hold;
-    form.installEventFilter(&hold);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.SpinEdit1->setValue(0);
+    fixture.reset();
+    fixture = std::make_unique<FormFixture>(FormFixture::Activation::HeldBack);
+    fixture->setMoveTime(0);
+    TForm1 &form = fixture->form();
 
-    QTest::mouseClick(form.StartBtn, Qt::LeftButton);
-
-    QCOMPARE(form.ZugNrEdit->number(), 876);
+    QCOMPARE(fixture->clickStart(), 876);
     QCOMPARE(zeilenVon(Stellung), ersteLoesung);
     for (int spalte = 1; spalte <= 8; ++spalte)
         QCOMPARE(form.SG->cell(0, spalte), QString::number(spalte));

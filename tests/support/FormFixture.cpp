@@ -70,11 +70,33 @@ bool useDejaVuSans()
     return QFontInfo(font).family() == family;
 }
 
-FormFixture::FormFixture() : window(std::make_unique<TForm1>())
+namespace {
+
+// Keeps the window's activation from reaching it.
+class HoldActivation : public QObject
 {
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::WindowActivate;
+    }
+};
+
+} // namespace
+
+FormFixture::FormFixture(Activation activation) : window(std::make_unique<TForm1>())
+{
+    if (activation == Activation::HeldBack) {
+        activationFilter = std::make_unique<HoldActivation>();
+        window->installEventFilter(activationFilter.get());
+    }
     window->show();
-    if (!QTest::qWaitForWindowActive(window.get()))
-        qFatal("the window did not become active");
+    if (activation == Activation::Awaited) {
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qFatal("the window did not become active");
+    } else if (!QTest::qWaitForWindowExposed(window.get())) {
+        qFatal("the window was not exposed");
+    }
 }
 
 FormFixture::~FormFixture() = default;
@@ -87,6 +109,12 @@ void FormFixture::setMoveTime(int ms)
 int FormFixture::pressStart()
 {
     window->StartBtn->click();
+    return window->ZugNrEdit->number();
+}
+
+int FormFixture::clickStart()
+{
+    QTest::mouseClick(window->StartBtn, Qt::LeftButton);
     return window->ZugNrEdit->number();
 }
 

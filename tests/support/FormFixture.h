@@ -27,11 +27,18 @@ QStringList alleLoesungen();
 // text sizes and pictures measure the font they were written for; false if it is missing.
 bool useDejaVuSans();
 
-// The window, shown and activated, as a user first sees it; the only TForm1 while it lives.
+// The window, shown, as a user first sees it; the only TForm1 while it lives.
 class FormFixture
 {
 public:
-    FormFixture();
+    // What the fixture waits for once the window is shown.
+    enum class Activation {
+        Awaited,    // the window is active, as under a window manager
+        NotAwaited, // only exposed, as on a bare X server or Wayland, where no activation may come
+        HeldBack,   // exposed, and an activation never reaches the window
+    };
+
+    explicit FormFixture(Activation activation = Activation::Awaited);
     ~FormFixture();
     FormFixture(const FormFixture &) = delete;
     FormFixture &operator=(const FormFixture &) = delete;
@@ -41,6 +48,8 @@ public:
 
     // Presses Start and returns the moves made until the search stopped.
     int pressStart();
+    // The same with the mouse, which also works before the window is first activated.
+    int clickStart();
 
     // Runs an action once, from inside the search's message processing, during the given move
     // of the next search that reaches it.
@@ -48,6 +57,7 @@ public:
     void clickDuringMove(int move, QAbstractButton *button);
 
 private:
+    std::unique_ptr<QObject> activationFilter;
     std::unique_ptr<TForm1> window;
 };
 
