@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <algorithm>
@@ -31,7 +32,15 @@ void zuegeAufzeichnen(TForm1 &form, QStringList &zuege)
     });
 }
 
+// How Start is pressed while a stopped search makes its last moves.
+enum class StartPress {
+    Click,
+    EnterTwice, // the second Enter reaches whatever has the focus once the first queued the Start
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(StartPress)
 
 class SearchTest : public QObject
 {
@@ -47,6 +56,7 @@ private slots:
     void abortStopsAtTheNextColumnStep_data();
     void abortStopsAtTheNextColumnStep();
     void abortOutsideASearchChangesNothing();
+    void startWhileStoppingWaitsForTheRunningChain_data();
     void startWhileStoppingWaitsForTheRunningChain();
     void aClickBeforeTheFirstActivationInitialisesFirst();
 
@@ -206,18 +216,39 @@ void SearchTest::abortOutsideASearchChangesNothing()
     QCOMPARE(zeilenVon(Stellung), ersteLoesung);
 }
 
+void SearchTest::startWhileStoppingWaitsForTheRunningChain_data()
+{
+    QTest::addColumn<StartPress>("press");
+
+    QTest::newRow("Start clicked") << StartPress::Click;
+    QTest::newRow("Enter twice on Start") << StartPress::EnterTwice;
+}
+
 void SearchTest::startWhileStoppingWaitsForTheRunningChain()
 {
+    QFETCH(StartPress, press);
     TForm1 &form = fixture->form();
-    // The abort in move 2 lets column 2 go on to row 3; Start comes during move 3.
+    // The abort in move 2 gives Start the focus and lets column 2 go on to row 3, its last move;
+    // Start comes during move 3.
     fixture->clickDuringMove(2, form.AbbruchBtn);
-    fixture->clickDuringMove(3, form.StartBtn);
+    QWidget *afterQueuing = nullptr;
+    fixture->duringMove(3, [&] {
+        if (press == StartPress::Click)
+            form.StartBtn->click();
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        afterQueuing = QApplication::focusWidget();
+        if (press == StartPress::EnterTwice)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
 
     form.StartBtn->click();
 
     // One continuous search from rows 1 and 3 to the first solution, as after a later Start.
     QCOMPARE(zeilenVon(Stellung), ersteLoesung);
     QCOMPARE(form.ZugNrEdit->number(), 872);
+    // The disabled Start passed the focus to the window, where Enter presses nothing.
+    QCOMPARE(afterQueuing, &form);
     QVERIFY(form.StartBtn->isEnabled());
     QVERIFY(form.AbbruchBtn->hasFocus());
     QCOMPARE(fixture->pressStart(), 260);

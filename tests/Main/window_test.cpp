@@ -32,7 +32,6 @@ private slots:
     void captionsTakeTheLayoutsBoxes();
     void tabOrderSkipsTheGridAndADisabledStart();
     void enterPressesTheFocusedButton();
-    void aSecondEnterKeepsTheQueuedStart();
     void moveNumberFieldTakesNoTyping();
     void closeWhileIdleEndsTheProgram();
     void closeDuringAPauseEndsTheSearchAtOnce();
@@ -113,29 +112,6 @@ void WindowTest::enterPressesTheFocusedButton()
     QTest::keyClick(focused(), Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(zeilenVon(Stellung), u"15863724"_s);
     QCOMPARE(focused(), form.AbbruchBtn);
-}
-
-void WindowTest::aSecondEnterKeepsTheQueuedStart()
-{
-    FormFixture fixture;
-    TForm1 &form = fixture.form();
-    fixture.setMoveTime(0);
-    // The abort in move 2 gives Start the focus and lets column 2 go on to row 3, its last move.
-    fixture.clickDuringMove(2, form.AbbruchBtn);
-    QWidget *nachVormerken = nullptr;
-    fixture.duringMove(3, [&] {
-        QTest::keyClick(focused(), Qt::Key_Return);
-        nachVormerken = focused();
-        QTest::keyClick(focused(), Qt::Key_Return);
-    });
-
-    form.StartBtn->click();
-
-    // The queued Start ran: one search from rows 1 and 3 on to the first solution.
-    QCOMPARE(zeilenVon(Stellung), u"15863724"_s);
-    QCOMPARE(form.ZugNrEdit->number(), 872);
-    // The disabled Start passed the focus to the window, where Enter presses nothing.
-    QCOMPARE(nachVormerken, &form);
 }
 
 void WindowTest::moveNumberFieldTakesNoTyping()
