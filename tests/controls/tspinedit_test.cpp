@@ -15,6 +15,47 @@ namespace {
 
 enum class Action { None, Up, Down, UpperArrowButton, LowerArrowButton, Type, Paste, Empty };
 
+// A step of a key sequence: puts a text on the clipboard and pastes it with Ctrl+V.
+class PasteEvent : public QTestEvent
+{
+public:
+    explicit PasteEvent(QString text) : text(std::move(text)) {}
+
+    void simulate(QWidget *widget) override
+    {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+    }
+    QTestEvent *clone() const override { return new PasteEvent(text); }
+
+private:
+    QString text;
+};
+
+// Builds a key sequence step by step, pastes included.
+class Keys
+{
+public:
+    Keys &paste(const QString &text)
+    {
+        // The list owns its events and deletes them.
+        events.append(new PasteEvent(text));
+        return *this;
+    }
+    Keys &key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        events.addKeyClick(key, modifiers);
+        return *this;
+    }
+    Keys &undo() { return key(Qt::Key_Z, Qt::ControlModifier); }
+    Keys &redo() { return key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+
+    operator QTestEventList() const { return events; }
+
+private:
+    QTestEventList events;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
@@ -32,8 +73,8 @@ private slots:
     void typingTakesOnlyDigitsSignsAndTheSeparator();
     void holdingAnArrowButtonRepeats();
     void enteringByTabSelectsTheWholeText();
-    void undoAndRedoKeepTheCursorInTheText();
-    void undoAndRedoLeaveNoSelectionBehind();
+    void undoAndRedoLeaveTheCursorInTheTextAndNothingSelected_data();
+    void undoAndRedoLeaveTheCursorInTheTextAndNothingSelected();
 
 private:
     QPoint arrowButtonCentre(QStyle::SubControl button) const;
@@ -223,45 +264,48 @@ void TSpinEditTest::enteringByTabSelectsTheWholeText()
     QCOMPARE(field->text(), u"40"_s);
 }
 
-void TSpinEditTest::undoAndRedoKeepTheCursorInTheText()
+void TSpinEditTest::undoAndRedoLeaveTheCursorInTheTextAndNothingSelected_data()
 {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QString>("text");
+
     // Two pastes undone and one redone once left the line edit's cursor past the end of its
     // text, and the next digit typed went in after a blank.
-    field->setText(u"1000"_s);
-    field->setFocus();
-    auto *const edit = field->findChild<QLineEdit *>();
-    edit->setCursorPosition(4);
-    for (const QString &pasted : {u"7"_s, u"8"_s}) {
-        QGuiApplication::clipboard()->setText(pasted);
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-    }
-    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(field->text(), u"10007"_s);
-    QVERIFY2(edit->cursorPosition() <= field->text().size(),
-             qPrintable(u"cursor at %1"_s.arg(edit->cursorPosition())));
-    QTest::keyClick(field, Qt::Key_5);
-    QCOMPARE(field->text(), u"100075"_s);
-}
-
-void TSpinEditTest::undoAndRedoLeaveNoSelectionBehind()
-{
+    const Keys twoPastesUndoneOneRedone = Keys().paste(u"7"_s).paste(u"8"_s).undo().undo().redo();
+    QTest::newRow("two pastes undone, one redone")
+        << u"1000"_s << QTestEventList(twoPastesUndoneOneRedone) << u"10007"_s;
+    QTest::newRow("then a digit") << u"1000"_s
+                                  << QTestEventList(Keys(twoPastesUndoneOneRedone).key(Qt::Key_5))
+                                  << u"100075"_s;
     // Emptied, undone and redone, the field once kept the undone text's selection: the next
     // paste came out selected, and the one after replaced it.
+    const Keys emptied = Keys().key(Qt::Key_Backspace, Qt::ControlModifier);
+    QTest::newRow("emptied") << u"0"_s << QTestEventList(emptied) << QString();
+    const Keys emptiedUndoneRedone = Keys(emptied).undo().redo();
+    QTest::newRow("emptied, undone and redone")
+        << u"0"_s << QTestEventList(emptiedUndoneRedone) << QString();
+    QTest::newRow("then two pastes")
+        << u"0"_s << QTestEventList(Keys(emptiedUndoneRedone).paste(u"5"_s).paste(u"6"_s))
+        << u"56"_s;
+}
+
+void TSpinEditTest::undoAndRedoLeaveTheCursorInTheTextAndNothingSelected()
+{
+    QFETCH(QString, before);
+    QFETCH(QTestEventList, keys);
+    QFETCH(QString, text);
     field->setFocus();
-    field->stepBy(-50);
-    QCOMPARE(field->text(), u"0"_s);
-    QTest::keyClick(field, Qt::Key_Backspace, Qt::ControlModifier);
-    QCOMPARE(field->text(), QString());
-    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(field->text(), QString());
-    for (const QString &pasted : {u"5"_s, u"6"_s}) {
-        QGuiApplication::clipboard()->setText(pasted);
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-    }
-    QCOMPARE(field->text(), u"56"_s);
+    field->setText(before);
+    QCOMPARE(field->text(), before);
+    auto *const edit = field->findChild<QLineEdit *>();
+    edit->setCursorPosition(static_cast<int>(before.size()));
+
+    keys.simulate(field);
+
+    QCOMPARE(field->text(), text);
+    QVERIFY2(edit->cursorPosition() <= field->text().size(),
+             qPrintable(u"cursor at %1"_s.arg(edit->cursorPosition())));
 }
 
 QTEST_MAIN(TSpinEditTest)
