@@ -5,76 +5,259 @@
 # on Qt Widgets) measured in the same run. Takes about five minutes, one of them the callgrind runs
 # (--no-callgrind leaves it out). Timings are medians of one run; on a shared machine compare
 # them with each other rather than with another day's.
+#   report.sh [--no-callgrind]
+#   report.sh --figures FILE     (internal) measures on the platform in force into FILE
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 bench="$build/bench"
-export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+benchmarks=(achtdamen_bench floor_bench startup_probe)
 
-# The value of key=... in the lines read.
-field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; }
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-highest() { sort -g | tail -n 1; }
+# Each target once, for the check and for the table.
+min_moves_per_s=12000      # painted moves per second, offscreen
+min_speed_offscreen=0.7    # ours / floor, offscreen
+min_speed_x=0.85           # ours / floor, in an X window
+max_ir_per_move=150000     # instructions per move
+max_ir_ratio=1.3           # ours / floor
+below_cpu_percent=0.5      # CPU per wall time at move time 1000
+max_move_ms=101            # median move length at move time 100
+max_longest_move_ms=105    # longest of them
+above_shortest_move_ms=100 # shortest of them
+below_abort_ms=5           # an abort click's wait in a pause
+max_first_paint_ms=150     # start to first painted window
+below_memory_mib=40        # peak resident memory
 
-# Runs every timed scenario on the platform in force and writes name=value lines to $1.
-figures() {
-    local out="$1" runs floor
+# The value of KEY=... in the lines read.
+value_of() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; }
+median_of() {
+    sort -g | awk '{ v[NR] = $1 }
+        END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2];
+              else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+highest_of() { sort -g | tail -n 1; }
+
+# Runs every timed scenario on the platform in force and writes KEY=VALUE lines to $1.
+measure_on_platform() {
+    local runs floor
     # Ours and the floor take turns, so that a busy moment of the machine meets both alike.
     runs="" floor=""
     for _ in 1 2 3 4 5; do
         runs+="$("$bench/achtdamen_bench" cycle)"$'\n'
         floor+="$("$bench/floor_bench" cycle)"$'\n'
     done
-    echo "moves=$(field moves <<<"$runs" | head -n 1)"
-    echo "moves_per_s=$(field moves_per_s <<<"$runs" | median)"
-    echo "grid_paints=$(field grid_paints <<<"$runs" | head -n 1)"
-    echo "allocations_per_move=$(field allocations_per_move <<<"$runs" | head -n 1)"
-    echo "floor_moves=$(field moves <<<"$floor" | head -n 1)"
-    echo "floor_moves_per_s=$(field moves_per_s <<<"$floor" | median)"
-    echo "floor_grid_paints=$(field grid_paints <<<"$floor" | head -n 1)"
-    echo "floor_allocations_per_move=$(field allocations_per_move <<<"$floor" | head -n 1)"
+    echo "moves=$(value_of moves <<<"$runs" | head -n 1)"
+    echo "moves_per_s=$(value_of moves_per_s <<<"$runs" | median_of)"
+    echo "grid_paints=$(value_of grid_paints <<<"$runs" | head -n 1)"
+    echo "allocations_per_move=$(value_of allocations_per_move <<<"$runs" | head -n 1)"
+    echo "floor_moves=$(value_of moves <<<"$floor" | head -n 1)"
+    echo "floor_moves_per_s=$(value_of moves_per_s <<<"$floor" | median_of)"
+    echo "floor_grid_paints=$(value_of grid_paints <<<"$floor" | head -n 1)"
+    echo "floor_allocations_per_move=$(value_of allocations_per_move <<<"$floor" | head -n 1)"
 
     runs="$(for _ in 1 2 3; do "$bench/achtdamen_bench" cpu 4; done)"
-    echo "cpu_percent=$(field cpu_percent <<<"$runs" | median)"
+    echo "cpu_percent=$(value_of cpu_percent <<<"$runs" | median_of)"
 
     runs="$("$bench/achtdamen_bench" movelength 30)"
     for key in median_ms shortest_ms longest_ms waits wake_late_ms; do
-        echo "move_$key=$(field $key <<<"$runs")"
+        echo "move_$key=$(value_of $key <<<"$runs")"
     done
 
     runs="$("$bench/achtdamen_bench" abort 15)"
-    echo "abort_median_ms=$(field median_ms <<<"$runs")"
-    echo "abort_longest_ms=$(field longest_ms <<<"$runs")"
+    echo "abort_median_ms=$(value_of median_ms <<<"$runs")"
+    echo "abort_longest_ms=$(value_of longest_ms <<<"$runs")"
 
     runs="$(for _ in 1 2 3 4 5 6 7; do "$bench/achtdamen_bench" startup "$bench/startup_probe"; done)"
-    echo "first_paint_ms=$(field first_paint_ms <<<"$runs" | median)"
-    echo "maxrss_kb=$(field maxrss_kb <<<"$runs" | highest)"
+    echo "first_paint_ms=$(value_of first_paint_ms <<<"$runs" | median_of)"
+    echo "maxrss_kb=$(value_of maxrss_kb <<<"$runs" | highest_of)"
     runs="$(ACHTDAMEN_PROBE_CYCLE=1 "$bench/achtdamen_bench" startup "$bench/startup_probe")"
-    echo "maxrss_cycle_kb=$(field maxrss_kb <<<"$runs")"
-} >"$1" 2>"$1.log"
+    echo "maxrss_cycle_kb=$(value_of maxrss_kb <<<"$runs")"
+}
+
+# Instructions per move of one benchmark's cycle, counted from the first Start to the last
+# solution only: $1 the benchmark, $2 the profile to write.
+instructions_per_move() {
+    local moves total
+    moves="$(QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --instr-atstart=no \
+        --callgrind-out-file="$2" "$1" cycle 2>/dev/null | value_of moves)"
+    total="$(callgrind_annotate "$2" | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')"
+    awk -v t="$total" -v m="$moves" 'BEGIN { printf "%.0f", t / m }'
+}
+
+# Prints "yes" when every value after the first two compares to the bound as the operator says
+# (one of >= <= < > ==), else "NO".
+compares() {
+    local operator="$1" bound="$2" v
+    shift 2
+    for v in "$@"; do
+        awk -v v="$v" -v b="$bound" -v op="$operator" 'BEGIN {
+            if (v == "nan") exit 1
+            if (op == ">=") exit !(v + 0 >= b + 0); if (op == "<=") exit !(v + 0 <= b + 0)
+            if (op == "<") exit !(v + 0 < b + 0); if (op == ">") exit !(v + 0 > b + 0)
+            exit !(v + 0 == b + 0) }' || { echo NO; return; }
+    done
+    echo yes
+}
+# Prints "yes" when every argument is "yes", else "NO".
+all_yes() {
+    local answer
+    for answer in "$@"; do
+        [ "$answer" = yes ] || { echo NO; return; }
+    done
+    echo yes
+}
+in_mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
+# ours / floor: the window's figure over the floor's, from the same run.
+ratio_of() {
+    awk -v a="$1" -v b="$2" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2f", a / b; else print "-" }'
+}
+print_row() { printf '| %-58s | %-13s | %-13s | %-13s | %-40s | %-4s |\n' "$@"; }
+print_rule() {
+    printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..60})" "$(printf -- '-%.0s' {1..15})" \
+        "$(printf -- '-%.0s' {1..15})" "$(printf -- '-%.0s' {1..15})" \
+        "$(printf -- '-%.0s' {1..42})" "------"
+}
+
+# A figure measured offscreen, or in the X window.
+offscreen() { sed -n "s/^$1=//p" "$work/offscreen"; }
+in_x() { sed -n "s/^$1=//p" "$work/x"; }
+
+print_table() {
+    local speed_o speed_x ir_ratio memory_kb=$((below_memory_mib * 1024))
+    speed_o="$(ratio_of "$(offscreen moves_per_s)" "$(offscreen floor_moves_per_s)")"
+    speed_x="$(ratio_of "$(in_x moves_per_s)" "$(in_x floor_moves_per_s)")"
+    ir_ratio="$(ratio_of "$ir_per_move" "$floor_ir_per_move")"
+    print_row Figure offscreen "$x_name" "ours / floor" Target Met
+    print_rule
+    print_row "1 Painted moves/s, 93 Starts ($(offscreen moves) moves), median of 5" \
+        "$(offscreen moves_per_s)" "$(in_x moves_per_s)" "$speed_o / $speed_x" \
+        ">= $min_moves_per_s offscr.; / floor >= $min_speed_offscreen, X $min_speed_x" \
+        "$(all_yes "$(compares '>=' "$min_moves_per_s" "$(offscreen moves_per_s)")" \
+            "$(compares '>=' "$min_speed_offscreen" "$speed_o")" \
+            "$(compares '>=' "$min_speed_x" "$speed_x")")"
+    print_row "1 The floor's painted moves/s, the same moves, median of 5" \
+        "$(offscreen floor_moves_per_s)" "$(in_x floor_moves_per_s)" "-" "bench/floor_bench.cpp" "-"
+    print_row "1 Grid paints in that cycle (every move painted), ours" "$(offscreen grid_paints)" \
+        "$(in_x grid_paints)" "-" "= moves, the floor's too" \
+        "$(compares '==' "$(offscreen moves)" "$(offscreen grid_paints)" "$(in_x grid_paints)" \
+            "$(offscreen floor_grid_paints)" "$(in_x floor_grid_paints)")"
+    print_row "1 The same with a screen reader listening, median of 3" "-" "$a11y_moves_per_s" "-" \
+        "all painted" "$(compares '==' "$(offscreen moves)" "$a11y_grid_paints")"
+    print_row "2 Instructions per move, callgrind, search only" "$ir_per_move" "-" "$ir_ratio" \
+        "<= $max_ir_per_move; / floor <= $max_ir_ratio" \
+        "$([ "$callgrind" = yes ] && all_yes "$(compares '<=' "$max_ir_per_move" "$ir_per_move")" \
+            "$(compares '<=' "$max_ir_ratio" "$ir_ratio")" || echo -)"
+    print_row "2 The floor's instructions per move" "$floor_ir_per_move" "-" "-" "-" "-"
+    print_row "2 Allocations per move (malloc, calloc, realloc)" "$(offscreen allocations_per_move)" \
+        "$(in_x allocations_per_move)" \
+        "$(ratio_of "$(offscreen allocations_per_move)" "$(offscreen floor_allocations_per_move)") / $(
+            ratio_of "$(in_x allocations_per_move)" "$(in_x floor_allocations_per_move)")" \
+        "floor: $(offscreen floor_allocations_per_move) / $(in_x floor_allocations_per_move)" "-"
+    print_row "3 CPU per wall time at move time 1000, median of 3 x 4 s" \
+        "$(offscreen cpu_percent) %" "$(in_x cpu_percent) %" "-" "< $below_cpu_percent %" \
+        "$(compares '<' "$below_cpu_percent" "$(offscreen cpu_percent)" "$(in_x cpu_percent)")"
+    print_row "4 Move length at move time 100, median of 30 (ms)" "$(offscreen move_median_ms)" \
+        "$(in_x move_median_ms)" "-" "<= $max_move_ms" \
+        "$(compares '<=' "$max_move_ms" "$(offscreen move_median_ms)" "$(in_x move_median_ms)")"
+    print_row "4 Move length, longest of 30 (ms)" "$(offscreen move_longest_ms)" \
+        "$(in_x move_longest_ms)" "-" "<= $max_longest_move_ms" \
+        "$(compares '<=' "$max_longest_move_ms" "$(offscreen move_longest_ms)" \
+            "$(in_x move_longest_ms)")"
+    print_row "4 Move length, shortest of 30 (ms)" "$(offscreen move_shortest_ms)" \
+        "$(in_x move_shortest_ms)" "-" "> $above_shortest_move_ms" \
+        "$(compares '>' "$above_shortest_move_ms" "$(offscreen move_shortest_ms)" \
+            "$(in_x move_shortest_ms)")"
+    print_row "5 Abort click's wait in a pause, median of 15 (ms)" "$(offscreen abort_median_ms)" \
+        "$(in_x abort_median_ms)" "-" "< $below_abort_ms" \
+        "$(compares '<' "$below_abort_ms" "$(offscreen abort_median_ms)" "$(in_x abort_median_ms)")"
+    print_row "5 Abort click's wait, longest of 15 (ms)" "$(offscreen abort_longest_ms)" \
+        "$(in_x abort_longest_ms)" "-" "-" "-"
+    print_row "6 Start to first painted window, median of 7 (ms)" "$(offscreen first_paint_ms)" \
+        "$(in_x first_paint_ms)" "-" "<= $max_first_paint_ms" \
+        "$(compares '<=' "$max_first_paint_ms" "$(offscreen first_paint_ms)" \
+            "$(in_x first_paint_ms)")"
+    print_row "6 Peak resident memory at the first frame, worst of 7" \
+        "$(in_mib "$(offscreen maxrss_kb)")" "$(in_mib "$(in_x maxrss_kb)")" "-" \
+        "< $below_memory_mib MiB" \
+        "$(compares '<' "$memory_kb" "$(offscreen maxrss_kb)" "$(in_x maxrss_kb)")"
+    print_row "6 Peak resident memory after 93 Starts" "$(in_mib "$(offscreen maxrss_cycle_kb)")" \
+        "$(in_mib "$(in_x maxrss_cycle_kb)")" "-" "< $below_memory_mib MiB" \
+        "$(compares '<' "$memory_kb" "$(offscreen maxrss_cycle_kb)" \
+            "$(in_x maxrss_cycle_kb)")"
+}
+
+# The functions whose share of a move the report lists: ours, the floor's counterpart ("-" for
+# none), and what it is.
+annotated=(
+    "QCoreApplication::processEvents(|QCoreApplication::processEvents(|processing the messages, once"
+    "QWidgetRepaintManager::paintAndFlush()|QWidgetRepaintManager::paintAndFlush()|  all painting"
+    "QWidget::update(|QWidget::update(|  marking areas"
+    "QPainter::QPainter(|QPainter::QPainter(|  setting up each painter"
+    "TStringGrid::paintEvent(|FloorGrid::paintEvent(|  the board's changed cells"
+    "TIntEdit::paintEvent(|FloorCounter::paintEvent(|  the move counter"
+    "TShape::paintEvent(|-|  the lamp, when its colour changes"
+    "TLabel::paintEvent(|-|  \"Zug-Nr.\", behind the lamp"
+    "QPainter::drawStaticText(|QPainter::drawStaticText(|  all texts drawn"
+    "QPainter::fillRect(|QPainter::fillRect(|  all areas filled"
+    "TIntEdit::number()|-|reading the counter"
+    "TIntEdit::setNumber(|-|writing the counter"
+    "TSpinEdit::value()|-|reading the move time"
+    "TStringGrid::setCell(|-|writing cells"
+    "TForm1::stellungOK(|-|the conflict test, lamp included"
+    "malloc|malloc|allocating"
+    "free|free|freeing"
+)
+
+# The first (largest) entry of a function in an annotated profile, per move; "-" where it has
+# none: $1 the annotation, $2 the function.
+share_per_move() {
+    [ "$2" = - ] && { echo -; return; }
+    grep -F ":$2" "$1" | head -n 1 |
+        awk -v m="$moves" '{ gsub(",", "", $1); printf "%.0f", $1 / m; found = 1 }
+            END { if (!found) print "-" }'
+}
+
+print_where_instructions_go() {
+    local entry function floor_function what
+    echo
+    echo "Where a move's instructions go: inclusive callgrind_annotate entries per move, the"
+    echo "window's and the floor's (profiles: $profile, $floor_profile):"
+    # Recursive entries ('2) would count a nested call twice.
+    callgrind_annotate --inclusive=yes "$profile" 2>/dev/null | grep -vF "'2" >"$work/annotate"
+    callgrind_annotate --inclusive=yes "$floor_profile" 2>/dev/null |
+        grep -vF "'2" >"$work/annotate-floor"
+    printf '%9s %9s  %s\n' ours floor "function (ours / the floor's): what it is"
+    for entry in "${annotated[@]}"; do
+        IFS='|' read -r function floor_function what <<<"$entry"
+        printf '%9s %9s  %s\n' "$(share_per_move "$work/annotate" "$function")" \
+            "$(share_per_move "$work/annotate-floor" "$floor_function")" "$function $what"
+    done
+}
 
 if [ "${1:-}" = "--figures" ]; then
-    figures "$2"
+    measure_on_platform >"$2" 2>"$2.log"
     exit 0
 fi
 callgrind=yes
 [ "${1:-}" = "--no-callgrind" ] && callgrind=no
 
-"$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target achtdamen_bench floor_bench startup_probe \
-    >/dev/null
-
 work="$(mktemp -d)"
+# Qt wants a runtime folder of the user's own; one made here goes with the rest.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
 # On a failed run, show what the benchmark said before it stopped.
 trap 'status=$?; [ $status -eq 0 ] || cat "$work"/*.log >&2 2>/dev/null; rm -rf "$work"' EXIT
 
+"$root/scripts/setup.sh"
+cmake -S "$root" --preset default -B "$build" >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target "${benchmarks[@]}" >/dev/null
+
 echo "Measuring offscreen ..." >&2
-QT_QPA_PLATFORM=offscreen figures "$work/offscreen"
+QT_QPA_PLATFORM=offscreen measure_on_platform >"$work/offscreen" 2>"$work/offscreen.log"
 echo "Measuring in an X window ..." >&2
 if [ -n "${DISPLAY:-}" ]; then
-    QT_QPA_PLATFORM=xcb figures "$work/x"
+    QT_QPA_PLATFORM=xcb measure_on_platform >"$work/x" 2>"$work/x.log"
     x_name="X ($DISPLAY)"
 else
     QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --figures "$work/x"
@@ -86,153 +269,29 @@ fi
 echo "Measuring in an X window with a screen reader listening ..." >&2
 A11Y_SESSION_SECONDS=300 "$root/scripts/a11y-session.sh" run "$root/bench/listened_cycle.sh" \
     "$bench/achtdamen_bench" 3 >"$work/a11y" 2>"$work/a11y.log"
-a11y_moves_per_s="$(field moves_per_s <"$work/a11y" | median)"
-a11y_grid_paints="$(field grid_paints <"$work/a11y" | head -n 1)"
-
-get() { sed -n "s/^$2=//p" "$work/$1"; }
+a11y_moves_per_s="$(value_of moves_per_s <"$work/a11y" | median_of)"
+a11y_grid_paints="$(value_of grid_paints <"$work/a11y" | head -n 1)"
 
 ir_per_move=skipped floor_ir_per_move=skipped
-# Instructions per move of one benchmark's cycle, counted from the first Start to the last
-# solution only: $1 the benchmark, $2 the profile to write.
-instructions_per_move() {
-    local moves total
-    moves="$(QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --instr-atstart=no \
-        --callgrind-out-file="$2" "$1" cycle 2>/dev/null | field moves)"
-    total="$(callgrind_annotate "$2" | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')"
-    awk -v t="$total" -v m="$moves" 'BEGIN { printf "%.0f", t / m }'
-}
+profile="$bench/callgrind.out"
+floor_profile="$bench/callgrind-floor.out"
 if [ "$callgrind" = yes ]; then
     echo "Counting instructions under callgrind (about a minute) ..." >&2
-    profile="$bench/callgrind.out"
     ir_per_move="$(instructions_per_move "$bench/achtdamen_bench" "$profile")"
-    moves="$(get offscreen moves)"
-    floor_ir_per_move="$(instructions_per_move "$bench/floor_bench" "$bench/callgrind-floor.out")"
+    moves="$(offscreen moves)"
+    floor_ir_per_move="$(instructions_per_move "$bench/floor_bench" "$floor_profile")"
 fi
-
-# Prints "yes" when every given value passes the awk test on v, else "NO".
-meets() {
-    local test="$1" v
-    shift
-    for v in "$@"; do
-        awk -v v="$v" "BEGIN { exit !(v != \"nan\" && ($test)) }" || { echo NO; return; }
-    done
-    echo yes
-}
-# Prints "yes" when every argument is "yes", else "NO".
-all() {
-    local answer
-    for answer in "$@"; do
-        [ "$answer" = yes ] || { echo NO; return; }
-    done
-    echo yes
-}
-mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
 
 model="$(lscpu | sed -n 's/^Model name: *//p' | head -n 1)"
 echo
 echo "Machine: $model, $(nproc) cores; load average at the end $(cut -d' ' -f1-3 /proc/loadavg);" \
     "Qt $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null | cut -d+ -f1)"
 echo
-# ours / floor: the window's figure over the floor's, from the same run.
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2f", a / b; else print "-" }'; }
-printf '| %-58s | %-13s | %-13s | %-13s | %-40s | %-4s |\n' Figure offscreen "$x_name" \
-    "ours / floor" Target Met
-printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..60})" "$(printf -- '-%.0s' {1..15})" \
-    "$(printf -- '-%.0s' {1..15})" "$(printf -- '-%.0s' {1..15})" "$(printf -- '-%.0s' {1..42})" \
-    "------"
-row() { printf '| %-58s | %-13s | %-13s | %-13s | %-40s | %-4s |\n' "$@"; }
-
-o() { get offscreen "$1"; }
-x() { get x "$1"; }
-speed_o="$(ratio "$(o moves_per_s)" "$(o floor_moves_per_s)")"
-speed_x="$(ratio "$(x moves_per_s)" "$(x floor_moves_per_s)")"
-row "1 Painted moves/s, 93 Starts ($(o moves) moves), median of 5" \
-    "$(o moves_per_s)" "$(x moves_per_s)" "$speed_o / $speed_x" \
-    ">= 12000 offscr.; / floor >= 0.7, X 0.85" \
-    "$(all "$(meets 'v >= 12000' "$(o moves_per_s)")" "$(meets 'v >= 0.7' "$speed_o")" \
-        "$(meets 'v >= 0.85' "$speed_x")")"
-row "1 The floor's painted moves/s, the same moves, median of 5" \
-    "$(o floor_moves_per_s)" "$(x floor_moves_per_s)" "-" "bench/floor_bench.cpp" "-"
-row "1 Grid paints in that cycle (every move painted), ours" "$(o grid_paints)" \
-    "$(x grid_paints)" "-" "= moves, the floor's too" \
-    "$(meets "v == $(o moves)" "$(o grid_paints)" "$(x grid_paints)" "$(o floor_grid_paints)" \
-        "$(x floor_grid_paints)")"
-row "1 The same with a screen reader listening, median of 3" "-" "$a11y_moves_per_s" "-" \
-    "all painted" "$(meets "v == $(o moves)" "$a11y_grid_paints")"
-ir_ratio="$(ratio "$ir_per_move" "$floor_ir_per_move")"
-row "2 Instructions per move, callgrind, search only" "$ir_per_move" "-" "$ir_ratio" \
-    "<= 150000; / floor <= 1.3" \
-    "$([ "$callgrind" = yes ] && all "$(meets 'v <= 150000' "$ir_per_move")" \
-        "$(meets 'v <= 1.3' "$ir_ratio")" || echo -)"
-row "2 The floor's instructions per move" "$floor_ir_per_move" "-" "-" "-" "-"
-row "2 Allocations per move (malloc, calloc, realloc)" "$(o allocations_per_move)" \
-    "$(x allocations_per_move)" \
-    "$(ratio "$(o allocations_per_move)" "$(o floor_allocations_per_move)") / $(ratio \
-        "$(x allocations_per_move)" "$(x floor_allocations_per_move)")" \
-    "floor: $(o floor_allocations_per_move) / $(x floor_allocations_per_move)" "-"
-row "3 CPU per wall time at move time 1000, median of 3 x 4 s" "$(o cpu_percent) %" \
-    "$(x cpu_percent) %" "-" "< 0.5 %" "$(meets 'v < 0.5' "$(o cpu_percent)" "$(x cpu_percent)")"
-row "4 Move length at move time 100, median of 30 (ms)" "$(o move_median_ms)" \
-    "$(x move_median_ms)" "-" "<= 101" \
-    "$(meets 'v <= 101' "$(o move_median_ms)" "$(x move_median_ms)")"
-row "4 Move length, longest of 30 (ms)" "$(o move_longest_ms)" "$(x move_longest_ms)" "-" \
-    "<= 105" "$(meets 'v <= 105' "$(o move_longest_ms)" "$(x move_longest_ms)")"
-row "4 Move length, shortest of 30 (ms)" "$(o move_shortest_ms)" "$(x move_shortest_ms)" "-" \
-    "> 100" "$(meets 'v > 100' "$(o move_shortest_ms)" "$(x move_shortest_ms)")"
-row "5 Abort click's wait in a pause, median of 15 (ms)" "$(o abort_median_ms)" \
-    "$(x abort_median_ms)" "-" "< 5" \
-    "$(meets 'v < 5' "$(o abort_median_ms)" "$(x abort_median_ms)")"
-row "5 Abort click's wait, longest of 15 (ms)" "$(o abort_longest_ms)" "$(x abort_longest_ms)" \
-    "-" "-" "-"
-row "6 Start to first painted window, median of 7 (ms)" "$(o first_paint_ms)" \
-    "$(x first_paint_ms)" "-" "<= 150" \
-    "$(meets 'v <= 150' "$(o first_paint_ms)" "$(x first_paint_ms)")"
-row "6 Peak resident memory at the first frame, worst of 7" "$(mib "$(o maxrss_kb)")" \
-    "$(mib "$(x maxrss_kb)")" "-" "< 40 MiB" \
-    "$(meets 'v < 40960' "$(o maxrss_kb)" "$(x maxrss_kb)")"
-row "6 Peak resident memory after 93 Starts" "$(mib "$(o maxrss_cycle_kb)")" \
-    "$(mib "$(x maxrss_cycle_kb)")" "-" "< 40 MiB" \
-    "$(meets 'v < 40960' "$(o maxrss_cycle_kb)" "$(x maxrss_cycle_kb)")"
+print_table
 
 echo
-echo "Move time 100, offscreen: $(o move_waits) waits for 30 pauses, each waking" \
-    "$(o move_wake_late_ms) ms after its time (median)."
+echo "Move time 100, offscreen: $(offscreen move_waits) waits for 30 pauses, each waking" \
+    "$(offscreen move_wake_late_ms) ms after its time (median)."
 if [ "$callgrind" = yes ]; then
-    echo
-    echo "Where a move's instructions go: inclusive callgrind_annotate entries per move, the"
-    echo "window's and the floor's (profiles: $profile, $bench/callgrind-floor.out):"
-    # Recursive entries ('2) would count a nested call twice.
-    callgrind_annotate --inclusive=yes "$profile" 2>/dev/null | grep -vF "'2" >"$work/annotate"
-    callgrind_annotate --inclusive=yes "$bench/callgrind-floor.out" 2>/dev/null |
-        grep -vF "'2" >"$work/annotate-floor"
-    # The first (largest) entry of a function in a profile, per move; "-" where it has none.
-    per_move() {
-        [ "$2" = - ] && { echo -; return; }
-        grep -F ":$2" "$1" | head -n 1 |
-            awk -v m="$moves" '{ gsub(",", "", $1); printf "%.0f", $1 / m; found = 1 }
-                END { if (!found) print "-" }'
-    }
-    printf '%9s %9s  %s\n' ours floor "function (ours / the floor's): what it is"
-    while IFS='|' read -r function floor_function what; do
-        printf '%9s %9s  %s\n' "$(per_move "$work/annotate" "$function")" \
-            "$(per_move "$work/annotate-floor" "$floor_function")" "$function $what"
-    done <<'EOF'
-QCoreApplication::processEvents(|QCoreApplication::processEvents(|processing the messages, once
-QWidgetRepaintManager::paintAndFlush()|QWidgetRepaintManager::paintAndFlush()|  all painting
-QWidget::update(|QWidget::update(|  marking areas
-QPainter::QPainter(|QPainter::QPainter(|  setting up each painter
-TStringGrid::paintEvent(|FloorGrid::paintEvent(|  the board's changed cells
-TIntEdit::paintEvent(|FloorCounter::paintEvent(|  the move counter
-TShape::paintEvent(|-|  the lamp, when its colour changes
-TLabel::paintEvent(|-|  "Zug-Nr.", behind the lamp
-QPainter::drawStaticText(|QPainter::drawStaticText(|  all texts drawn
-QPainter::fillRect(|QPainter::fillRect(|  all areas filled
-TIntEdit::number()|-|reading the counter
-TIntEdit::setNumber(|-|writing the counter
-TSpinEdit::value()|-|reading the move time
-TStringGrid::setCell(|-|writing cells
-TForm1::stellungOK(|-|the conflict test, lamp included
-malloc|malloc|allocating
-free|free|freeing
-EOF
+    print_where_instructions_go
 fi
