@@ -105,7 +105,7 @@ void AccessibilityEventsTest::theBoardTellsEveryChangedCell()
     });
     // Without a window manager the window may never be activated; the click initialises.
     QCOMPARE(fixture.clickStart(), 876);
-    QCOMPARE(zeilenVon(Stellung), u"15863724"_s);
+    QCOMPARE(rowsOf(Stellung), u"15863724"_s);
 
     QVERIFY2(unheard.isEmpty(), qPrintable(u"a change went unheard at "_s + unheard));
     QCOMPARE(needless, 0);

@@ -179,7 +179,7 @@ void AccessibilityTest::theBoardSaysThePlacementInWords()
     QCOMPARE(fixture.pressStart(), 876);
     QCoreApplication::processEvents();
 
-    QCOMPARE(zeilenVon(shown), rows);
+    QCOMPARE(rowsOf(shown), rows);
     QCOMPARE(said, inWords(shown));
 }
 

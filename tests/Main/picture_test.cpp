@@ -56,12 +56,12 @@ protected:
 };
 
 // The grid's texts and the lamp's colour, as the search last wrote them.
-struct Geschrieben
+struct Written
 {
     std::array<QString, TStringGrid::ColCount * TStringGrid::RowCount> zellen;
     TColor lampe = clWhite;
 
-    explicit Geschrieben(const TForm1 &form) : lampe(form.Shape1->brushColor())
+    explicit Written(const TForm1 &form) : lampe(form.Shape1->brushColor())
     {
         for (int zeile = 0; zeile < TStringGrid::RowCount; ++zeile)
             for (int spalte = 0; spalte < TStringGrid::ColCount; ++spalte)
@@ -82,7 +82,7 @@ public:
     void atMove(int zug)
     {
         checkPainted();
-        const Geschrieben jetzt(form);
+        const Written jetzt(form);
         for (int zeile = 0; zeile < TStringGrid::RowCount; ++zeile) {
             for (int spalte = 0; spalte < TStringGrid::ColCount; ++spalte) {
                 const int i = zeile * TStringGrid::ColCount + spalte;
@@ -125,7 +125,7 @@ private:
     TForm1 &form;
     PaintLog grid;
     PaintLog lamp;
-    Geschrieben vorher;
+    Written vorher;
     QList<QPoint> offeneZellen;
     bool lampeOffen = false;
     int zug = 0;

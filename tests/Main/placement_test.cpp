@@ -19,18 +19,18 @@ void PlacementTest::judgesEveryPairAndSetsTheLamp_data()
     QTest::addColumn<bool>("ok");
 
     QTest::newRow("empty board") << TStellung{} << 0 << true;
-    QTest::newRow("one queen, column 1") << stellungAus({8}) << 1 << true;
-    QTest::newRow("one queen, column 8") << stellungAus({0, 0, 0, 0, 0, 0, 0, 1}) << 1 << true;
-    QTest::newRow("same row") << stellungAus({3, 0, 0, 0, 3}) << 2 << false;
-    QTest::newRow("falling diagonal") << stellungAus({1, 2}) << 2 << false;
-    QTest::newRow("rising diagonal") << stellungAus({2, 1}) << 2 << false;
-    QTest::newRow("knight's distance") << stellungAus({1, 3}) << 2 << true;
-    QTest::newRow("a solution") << stellungAus({1, 5, 8, 6, 3, 7, 2, 4}) << 8 << true;
-    QTest::newRow("seven of a solution") << stellungAus({1, 5, 8, 6, 3, 7, 2}) << 7 << true;
-    QTest::newRow("conflict without the last queen") << stellungAus({1, 2, 5}) << 3 << false;
-    QTest::newRow("gap, diagonal") << stellungAus({0, 1, 0, 3}) << 2 << false;
-    QTest::newRow("gap, no conflict") << stellungAus({0, 1, 0, 4}) << 2 << true;
-    QTest::newRow("long diagonal") << stellungAus({1, 0, 0, 0, 0, 0, 0, 8}) << 2 << false;
+    QTest::newRow("one queen, column 1") << positionFromRows({8}) << 1 << true;
+    QTest::newRow("one queen, column 8") << positionFromRows({0, 0, 0, 0, 0, 0, 0, 1}) << 1 << true;
+    QTest::newRow("same row") << positionFromRows({3, 0, 0, 0, 3}) << 2 << false;
+    QTest::newRow("falling diagonal") << positionFromRows({1, 2}) << 2 << false;
+    QTest::newRow("rising diagonal") << positionFromRows({2, 1}) << 2 << false;
+    QTest::newRow("knight's distance") << positionFromRows({1, 3}) << 2 << true;
+    QTest::newRow("a solution") << positionFromRows({1, 5, 8, 6, 3, 7, 2, 4}) << 8 << true;
+    QTest::newRow("seven of a solution") << positionFromRows({1, 5, 8, 6, 3, 7, 2}) << 7 << true;
+    QTest::newRow("conflict without the last queen") << positionFromRows({1, 2, 5}) << 3 << false;
+    QTest::newRow("gap, diagonal") << positionFromRows({0, 1, 0, 3}) << 2 << false;
+    QTest::newRow("gap, no conflict") << positionFromRows({0, 1, 0, 4}) << 2 << true;
+    QTest::newRow("long diagonal") << positionFromRows({1, 0, 0, 0, 0, 0, 0, 8}) << 2 << false;
 }
 
 void PlacementTest::judgesEveryPairAndSetsTheLamp()

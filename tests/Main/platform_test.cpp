@@ -24,7 +24,7 @@ void PlatformTest::opensSearchesAndClosesQuietly()
     FormFixture fixture(FormFixture::Activation::NotAwaited);
     fixture.setMoveTime(0);
     QCOMPARE(fixture.clickStart(), 876);
-    QCOMPARE(zeilenVon(Stellung), u"15863724"_s);
+    QCOMPARE(rowsOf(Stellung), u"15863724"_s);
 
     QTimer::singleShot(0, &fixture.form(), &QWidget::close);
     QCOMPARE(QApplication::exec(), 0);

@@ -16,19 +16,19 @@ const QString ersteLoesung = u"15863724"_s;
 const QString zweiteLoesung = u"16837425"_s;
 
 // A move as "(column,row) lamp".
-QString zug(int spalte, int zeile, TColor lampe)
+QString moveText(int spalte, int zeile, TColor lampe)
 {
     return u"(%1,%2) %3"_s.arg(spalte).arg(zeile).arg(lampe == clRed ? u"red"_s : u"lime"_s);
 }
 
 // Records every move as the lamp judges it: the newest queen stands in the highest column.
-void zuegeAufzeichnen(TForm1 &form, QStringList &zuege)
+void recordMoves(TForm1 &form, QStringList &zuege)
 {
     QObject::connect(form.Shape1, &TShape::brushColorSet, &form, [&zuege](TColor lampe) {
         int spalte = 8;
         while (spalte > 1 && Stellung[spalte] == 0)
             --spalte;
-        zuege << zug(spalte, Stellung[spalte], lampe);
+        zuege << moveText(spalte, Stellung[spalte], lampe);
     });
 }
 
@@ -77,7 +77,7 @@ void SearchTest::cleanup()
 
 void SearchTest::showsEverySolutionInOrderAndStartsOver()
 {
-    const QStringList erwartet = alleLoesungen();
+    const QStringList erwartet = allSolutions();
     QCOMPARE(erwartet.size(), 92);
 
     QStringList gezeigt;
@@ -85,7 +85,7 @@ void SearchTest::showsEverySolutionInOrderAndStartsOver()
     for (int n = 0; n < 92; ++n) {
         zuege.push_back(fixture->pressStart());
         QVERIFY(fixture->form().stellungOK(Stellung));
-        gezeigt << zeilenVon(Stellung);
+        gezeigt << rowsOf(Stellung);
     }
     QCOMPARE(gezeigt, erwartet);
 
@@ -100,38 +100,39 @@ void SearchTest::showsEverySolutionInOrderAndStartsOver()
     QCOMPARE(std::accumulate(zuege.begin(), zuege.end(), 0), 14533);
 
     QCOMPARE(fixture->pressStart(), 1741);
-    QCOMPARE(zeilenVon(Stellung), ersteLoesung);
+    QCOMPARE(rowsOf(Stellung), ersteLoesung);
 }
 
 void SearchTest::firstMovesAndTheFirstSolution()
 {
     TForm1 &form = fixture->form();
     QStringList zuege;
-    zuegeAufzeichnen(form, zuege);
+    recordMoves(form, zuege);
 
     QCOMPARE(fixture->pressStart(), 876);
 
-    QStringList erwartet{zug(1, 1, clLime), zug(2, 1, clRed), zug(2, 2, clRed), zug(2, 3, clLime)};
+    QStringList erwartet{moveText(1, 1, clLime), moveText(2, 1, clRed), moveText(2, 2, clRed),
+                         moveText(2, 3, clLime)};
     const auto rot = [&erwartet](int spalte, int von, int bis) {
         for (int zeile = von; zeile <= bis; ++zeile)
-            erwartet << zug(spalte, zeile, clRed);
+            erwartet << moveText(spalte, zeile, clRed);
     };
     rot(3, 1, 4);
-    erwartet << zug(3, 5, clLime);
+    erwartet << moveText(3, 5, clLime);
     rot(4, 1, 1);
-    erwartet << zug(4, 2, clLime);
+    erwartet << moveText(4, 2, clLime);
     rot(5, 1, 3);
-    erwartet << zug(5, 4, clLime);
+    erwartet << moveText(5, 4, clLime);
     rot(6, 1, 8);
     rot(5, 5, 7);
-    erwartet << zug(5, 8, clLime);
+    erwartet << moveText(5, 8, clLime);
     rot(6, 1, 8);
     rot(4, 3, 3);
     QCOMPARE(erwartet.size(), 36);
     QCOMPARE(zuege.size(), 876);
     QCOMPARE(zuege.first(36), erwartet);
 
-    QCOMPARE(zeilenVon(Stellung), ersteLoesung);
+    QCOMPARE(rowsOf(Stellung), ersteLoesung);
     for (int spalte = 1; spalte <= 8; ++spalte) {
         QCOMPARE(form.SG->cell(spalte, 0), QString());
         QCOMPARE(form.SG->cell(0, spalte), QString::number(spalte));
@@ -149,14 +150,14 @@ void SearchTest::firstMovesAndTheFirstSolution()
 void SearchTest::resumesAfterASeventhQueenInRowEight()
 {
     TForm1 &form = fixture->form();
-    while (zeilenVon(Stellung) != u"35714286"_s)
+    while (rowsOf(Stellung) != u"35714286"_s)
         QVERIFY(fixture->pressStart() > 0);
 
     bool ersterZug = true;
     QObject::connect(form.Shape1, &TShape::brushColorSet, &form, [&] {
         if (!std::exchange(ersterZug, false))
             return;
-        QCOMPARE(zeilenVon(Stellung), u"357143"_s);
+        QCOMPARE(rowsOf(Stellung), u"357143"_s);
         QCOMPARE(form.SG->cell(6, 2), QString());
         QCOMPARE(form.SG->cell(7, 8), QString());
         QCOMPARE(form.SG->cell(8, 6), QString());
@@ -194,12 +195,12 @@ void SearchTest::abortStopsAtTheNextColumnStep()
 
     fixture->clickDuringMove(abbruchImZug, form.AbbruchBtn);
     QCOMPARE(fixture->pressStart(), zuege);
-    QCOMPARE(zeilenVon(Stellung), stellung);
+    QCOMPARE(rowsOf(Stellung), stellung);
     QVERIFY(form.StartBtn->isEnabled());
     QVERIFY(form.StartBtn->hasFocus());
 
     QCOMPARE(fixture->pressStart(), weitereZuege);
-    QCOMPARE(zeilenVon(Stellung), weiter);
+    QCOMPARE(rowsOf(Stellung), weiter);
 }
 
 void SearchTest::abortOutsideASearchChangesNothing()
@@ -213,7 +214,7 @@ void SearchTest::abortOutsideASearchChangesNothing()
     QCOMPARE(form.Shape1->brushColor(), clWhite);
 
     QCOMPARE(fixture->pressStart(), 876);
-    QCOMPARE(zeilenVon(Stellung), ersteLoesung);
+    QCOMPARE(rowsOf(Stellung), ersteLoesung);
 }
 
 void SearchTest::startWhileStoppingWaitsForTheRunningChain_data()
@@ -245,14 +246,14 @@ void SearchTest::startWhileStoppingWaitsForTheRunningChain()
     form.StartBtn->click();
 
     // One continuous search from rows 1 and 3 to the first solution, as after a later Start.
-    QCOMPARE(zeilenVon(Stellung), ersteLoesung);
+    QCOMPARE(rowsOf(Stellung), ersteLoesung);
     QCOMPARE(form.ZugNrEdit->number(), 872);
     // The disabled Start passed the focus to the window, where Enter presses nothing.
     QCOMPARE(afterQueuing, &form);
     QVERIFY(form.StartBtn->isEnabled());
     QVERIFY(form.AbbruchBtn->hasFocus());
     QCOMPARE(fixture->pressStart(), 260);
-    QCOMPARE(zeilenVon(Stellung), zweiteLoesung);
+    QCOMPARE(rowsOf(Stellung), zweiteLoesung);
 }
 
 void SearchTest::aClickBeforeTheFirstActivationInitialisesFirst()
@@ -264,7 +265,7 @@ void SearchTest::aClickBeforeTheFirstActivationInitialisesFirst()
     TForm1 &form = fixture->form();
 
     QCOMPARE(fixture->clickStart(), 876);
-    QCOMPARE(zeilenVon(Stellung), ersteLoesung);
+    QCOMPARE(rowsOf(Stellung), ersteLoesung);
     for (int spalte = 1; spalte <= 8; ++spalte)
         QCOMPARE(form.SG->cell(0, spalte), QString::number(spalte));
 }

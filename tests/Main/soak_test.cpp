@@ -104,7 +104,7 @@ private:
     void schliessen();
     void abarbeiten();
 
-    void beimZug(TColor lampe);
+    void atMove(TColor lampe);
     void pruefeZug(TColor lampe);
     void pruefeHalt();
     void fehlschlag(const QString &was);
@@ -128,8 +128,8 @@ private:
     bool startAmLeerlauf = false;
     bool startVorgemerkt = false;
     int zuegeSeitAbbruch = -1; // since the first abort of the running command, -1 for none
-    HaltezeitPruefung haltezeit;
-    LoesungsBuchhaltung buch;
+    HoldTimeCheck haltezeit;
+    SolutionLedger buch;
 
     bool schluss = false;
     int schlussAktionen = 0;
@@ -156,9 +156,9 @@ Soak::Soak(TForm1 &form, std::uint32_t seed, int aktionen)
     form.setTickClock(std::move(clock));
     if (zugzeitEingabe) {
         connect(zugzeitEingabe, &QLineEdit::textChanged, this,
-                [this] { haltezeit.zugzeitGeaendert(); });
+                [this] { haltezeit.moveTimeEdited(); });
     }
-    connect(form.Shape1, &TShape::brushColorSet, this, &Soak::beimZug);
+    connect(form.Shape1, &TShape::brushColorSet, this, &Soak::atMove);
     connect(form.ZugNrEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
         // The Start command resets the counter before it touches the board: the state is still
         // the one that the last chain of column steps left.
@@ -396,7 +396,7 @@ void Soak::schliessen()
     geschlossen = true;
 }
 
-void Soak::beimZug(TColor lampe)
+void Soak::atMove(TColor lampe)
 {
     ++zuege;
     if (geschlossen)
@@ -406,7 +406,7 @@ void Soak::beimZug(TColor lampe)
     pruefeZug(lampe);
     if (fehler.isEmpty()) {
         // Only the pauses move the clock.
-        fehlschlag(haltezeit.beimZug(uhr->now, form.SpinEdit1->value(), zugzeitEingabe->text()));
+        fehlschlag(haltezeit.atMove(uhr->now, form.SpinEdit1->value(), zugzeitEingabe->text()));
     }
     if (!fehler.isEmpty()) {
         // Let the search end soon, so that the fault is reported.
@@ -437,14 +437,14 @@ void Soak::pruefeZug(TColor lampe)
     if (zeile == 0)
         return fehlschlag(u"a move with no queen on the board"_s);
     const QString amZug = u"at the move (%1,%2): %3"_s.arg(spalte).arg(zeile);
-    if (const QString falsch = invariantenVerletzt(Stellung, NaechsteZeile, spalte - 1, true);
+    if (const QString falsch = brokenInvariant(Stellung, NaechsteZeile, spalte - 1, true);
         !falsch.isEmpty())
         return fehlschlag(amZug.arg(falsch));
 
-    const bool konflikt = angegriffenVonLinks(Stellung, spalte);
+    const bool konflikt = attackedFromTheLeft(Stellung, spalte);
     if (lampe != (konflikt ? clRed : clLime))
         return fehlschlag(u"the lamp is wrong at the move (%1,%2)"_s.arg(spalte).arg(zeile));
-    if (const QString falsch = brettWeichtAb(*form.SG, Stellung); !falsch.isEmpty())
+    if (const QString falsch = boardMismatch(*form.SG, Stellung); !falsch.isEmpty())
         return fehlschlag(amZug.arg(falsch));
     if (const int zugNr = form.ZugNrEdit->number(); zugNr != ++erwarteterZug)
         return fehlschlag(u"the counter shows %1 at move %2"_s.arg(zugNr).arg(erwarteterZug));
@@ -453,7 +453,7 @@ void Soak::pruefeZug(TColor lampe)
         return fehlschlag(u"a move %1 moves after an abort"_s.arg(zuegeSeitAbbruch));
     if (form.StartBtn->text() != u"weiter"_s)
         return fehlschlag(u"Start does not read \"weiter\" during a search"_s);
-    fehlschlag(buch.beimZug(Stellung, spalte, konflikt));
+    fehlschlag(buch.atMove(Stellung, spalte, konflikt));
 }
 
 void Soak::pruefeHalt()
@@ -461,12 +461,12 @@ void Soak::pruefeHalt()
     int k = 0;
     while (k < 8 && Stellung[k + 1] != 0)
         ++k;
-    if (const QString falsch = invariantenVerletzt(Stellung, NaechsteZeile, k, false);
+    if (const QString falsch = brokenInvariant(Stellung, NaechsteZeile, k, false);
         !falsch.isEmpty())
         return fehlschlag(u"stopped: %1"_s.arg(falsch));
-    if (const QString falsch = brettWeichtAb(*form.SG, Stellung); !falsch.isEmpty())
+    if (const QString falsch = boardMismatch(*form.SG, Stellung); !falsch.isEmpty())
         return fehlschlag(u"stopped: %1"_s.arg(falsch));
-    if (const QString falsch = buch.beimHalt(Stellung, k); !falsch.isEmpty())
+    if (const QString falsch = buch.atStop(Stellung, k); !falsch.isEmpty())
         return fehlschlag(falsch);
     if (k == 8 && form.Shape1->brushColor() != clLime)
         return fehlschlag(u"stopped at a solution with the lamp not lime"_s);
@@ -482,7 +482,7 @@ void Soak::fehlschlag(const QString &was)
             .arg(getan)
             .arg(form.ZugNrEdit->number())
             .arg(was),
-        suchzustand(Stellung, NaechsteZeile), u"the last actions:"_s};
+        searchState(Stellung, NaechsteZeile), u"the last actions:"_s};
     for (const Protokolleintrag &eintrag : protokoll) {
         zeilen << u"  #%1 %2 %3 %4"_s.arg(eintrag.nr)
                       .arg(eintrag.imSuchlauf ? u"in move %1"_s.arg(eintrag.zugNr) : u"idle"_s)
@@ -502,9 +502,9 @@ QString Soak::bilanz() const
                .arg(aktionenImSuchlauf)
                .arg(startsBeimAnhalten)
                .arg(zuege)
-               .arg(buch.gefunden())
-               .arg(buch.ausgelassen())
-               .arg(buch.runden())
+               .arg(buch.found())
+               .arg(buch.skipped())
+               .arg(buch.rounds())
                .arg(wieGeschlossen)
                .arg(vorgemerkteAbgebrochen);
 }

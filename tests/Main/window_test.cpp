@@ -110,7 +110,7 @@ void WindowTest::enterPressesTheFocusedButton()
     QCOMPARE(focused(), form.StartBtn);
 
     QTest::keyClick(focused(), Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(zeilenVon(Stellung), u"15863724"_s);
+    QCOMPARE(rowsOf(Stellung), u"15863724"_s);
     QCOMPARE(focused(), form.AbbruchBtn);
 }
 

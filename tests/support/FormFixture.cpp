@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-TStellung stellungAus(std::initializer_list<int> zeilen)
+TStellung positionFromRows(std::initializer_list<int> zeilen)
 {
     TStellung stellung;
     int spalte = 1;
@@ -20,7 +20,7 @@ TStellung stellungAus(std::initializer_list<int> zeilen)
     return stellung;
 }
 
-QString zeilenVon(const TStellung &stellung)
+QString rowsOf(const TStellung &stellung)
 {
     QString digits;
     for (int spalte = 1; spalte <= 8 && stellung[spalte] != 0; ++spalte)
@@ -28,36 +28,36 @@ QString zeilenVon(const TStellung &stellung)
     return digits;
 }
 
-bool greiftAn(int spalte1, int zeile1, int spalte2, int zeile2)
+bool attacks(int spalte1, int zeile1, int spalte2, int zeile2)
 {
     return zeile1 == zeile2 || std::abs(zeile1 - zeile2) == std::abs(spalte1 - spalte2);
 }
 
 namespace {
-void sammleLoesungen(TStellung &stellung, int spalte, QStringList &loesungen)
+void collectSolutions(TStellung &stellung, int spalte, QStringList &loesungen)
 {
     if (spalte > 8) {
-        loesungen << zeilenVon(stellung);
+        loesungen << rowsOf(stellung);
         return;
     }
     for (int zeile = 1; zeile <= 8; ++zeile) {
         bool frei = true;
         for (int links = 1; links < spalte && frei; ++links)
-            frei = !greiftAn(links, stellung[links], spalte, zeile);
+            frei = !attacks(links, stellung[links], spalte, zeile);
         if (!frei)
             continue;
         stellung[spalte] = zeile;
-        sammleLoesungen(stellung, spalte + 1, loesungen);
+        collectSolutions(stellung, spalte + 1, loesungen);
         stellung[spalte] = 0;
     }
 }
 } // namespace
 
-QStringList alleLoesungen()
+QStringList allSolutions()
 {
     TStellung leer;
     QStringList loesungen;
-    sammleLoesungen(leer, 1, loesungen);
+    collectSolutions(leer, 1, loesungen);
     return loesungen;
 }
 

@@ -15,13 +15,13 @@
 Q_DECLARE_METATYPE(TStellung)
 
 // A position from its rows, column 1 first; missing columns hold no queen.
-TStellung stellungAus(std::initializer_list<int> zeilen);
+TStellung positionFromRows(std::initializer_list<int> zeilen);
 // The rows of a position as digits, "15863724"; empty columns at the end are left out.
-QString zeilenVon(const TStellung &stellung);
+QString rowsOf(const TStellung &stellung);
 // Whether queens in two different columns attack each other: on one row or one diagonal.
-bool greiftAn(int spalte1, int zeile1, int spalte2, int zeile2);
+bool attacks(int spalte1, int zeile1, int spalte2, int zeile2);
 // All 92 solutions as rows, in lexicographic order, found by plain recursion without the window.
-QStringList alleLoesungen();
+QStringList allSolutions();
 
 // Makes DejaVu Sans, which scripts/setup.sh installs, the application's font, so that tests of
 // text sizes and pictures measure the font they were written for; false if it is missing.

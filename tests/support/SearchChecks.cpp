@@ -17,14 +17,14 @@ QString zeilenListe(const TStellung &stellung)
 }
 } // namespace
 
-QString suchzustand(const TStellung &stellung, const TStellung &naechsteZeile)
+QString searchState(const TStellung &stellung, const TStellung &naechsteZeile)
 {
     return u"Stellung %1, NaechsteZeile %2"_s.arg(zeilenListe(stellung),
                                                   zeilenListe(naechsteZeile));
 }
 
-QString invariantenVerletzt(const TStellung &stellung, const TStellung &naechsteZeile, int k,
-                            bool imZug)
+QString brokenInvariant(const TStellung &stellung, const TStellung &naechsteZeile, int k,
+                        bool imZug)
 {
     const int besetzt = imZug ? k + 1 : k;
     for (int spalte = 1; spalte <= 8; ++spalte) {
@@ -36,7 +36,7 @@ QString invariantenVerletzt(const TStellung &stellung, const TStellung &naechste
     }
     for (int links = 1; links < k; ++links) {
         for (int rechts = links + 1; rechts <= k; ++rechts) {
-            if (greiftAn(links, stellung[links], rechts, stellung[rechts]))
+            if (attacks(links, stellung[links], rechts, stellung[rechts]))
                 return u"the queens in columns %1 and %2 attack each other"_s.arg(links).arg(
                     rechts);
         }
@@ -58,7 +58,7 @@ QString invariantenVerletzt(const TStellung &stellung, const TStellung &naechste
     return {};
 }
 
-QString brettWeichtAb(const TStringGrid &sg, const TStellung &stellung)
+QString boardMismatch(const TStringGrid &sg, const TStellung &stellung)
 {
     if (!sg.cell(0, 0).isEmpty())
         return u"the corner shows \"%1\""_s.arg(sg.cell(0, 0));
@@ -78,27 +78,27 @@ QString brettWeichtAb(const TStringGrid &sg, const TStellung &stellung)
     return {};
 }
 
-bool angegriffenVonLinks(const TStellung &stellung, int spalte)
+bool attackedFromTheLeft(const TStellung &stellung, int spalte)
 {
     bool konflikt = false;
     for (int links = 1; links < spalte; ++links)
-        konflikt = konflikt || greiftAn(links, stellung[links], spalte, stellung[spalte]);
+        konflikt = konflikt || attacks(links, stellung[links], spalte, stellung[spalte]);
     return konflikt;
 }
 
-int freieZeileInAcht(const TStellung &stellung)
+int freeRowInColumnEight(const TStellung &stellung)
 {
     for (int zeile = 1; zeile <= 8; ++zeile) {
         bool frei = true;
         for (int spalte = 1; spalte <= 7 && frei; ++spalte)
-            frei = !greiftAn(spalte, stellung[spalte], 8, zeile);
+            frei = !attacks(spalte, stellung[spalte], 8, zeile);
         if (frei)
             return zeile;
     }
     return 0;
 }
 
-QString HaltezeitPruefung::beimZug(std::uint32_t uhr, int zugzeit, const QString &feldtext)
+QString HoldTimeCheck::atMove(std::uint32_t uhr, int zugzeit, const QString &feldtext)
 {
     // While the move time stood still since the last move, that move was held for it, bounded,
     // and strictly longer: one tick more.
@@ -121,10 +121,10 @@ QString HaltezeitPruefung::beimZug(std::uint32_t uhr, int zugzeit, const QString
     return {};
 }
 
-QString LoesungsBuchhaltung::beimZug(const TStellung &stellung, int spalte, bool konflikt)
+QString SolutionLedger::atMove(const TStellung &stellung, int spalte, bool konflikt)
 {
     // Only a new round, from the empty board, begins again with (1,1).
-    const QString platz = zeilenVon(stellung);
+    const QString platz = rowsOf(stellung);
     if (spalte == 1 && stellung[1] == 1) {
         ++begonneneRunden;
         ++rundenSeitLoesung;
@@ -137,7 +137,7 @@ QString LoesungsBuchhaltung::beimZug(const TStellung &stellung, int spalte, bool
     return {};
 }
 
-QString LoesungsBuchhaltung::loesungErreicht(const QString &zeilen)
+QString SolutionLedger::loesungErreicht(const QString &zeilen)
 {
     const int index = static_cast<int>(loesungen.indexOf(zeilen));
     if (index < 0)
@@ -176,15 +176,15 @@ QString LoesungsBuchhaltung::loesungErreicht(const QString &zeilen)
     return {};
 }
 
-QString LoesungsBuchhaltung::beimHalt(const TStellung &stellung, int k)
+QString SolutionLedger::atStop(const TStellung &stellung, int k)
 {
-    if (k == 8 && zeilenVon(stellung) != loesungen[letzteLoesung])
+    if (k == 8 && rowsOf(stellung) != loesungen[letzteLoesung])
         return u"stopped at eight queens other than the last solution shown"_s;
     if (k == 7) {
-        if (const int zeile = freieZeileInAcht(stellung); zeile != 0) {
+        if (const int zeile = freeRowInColumnEight(stellung); zeile != 0) {
             TStellung loesung = stellung;
             loesung[8] = zeile;
-            uebersprungen.insert(static_cast<int>(loesungen.indexOf(zeilenVon(loesung))));
+            uebersprungen.insert(static_cast<int>(loesungen.indexOf(rowsOf(loesung))));
         }
     }
     return {};

@@ -16,27 +16,27 @@ class TStringGrid;
 
 // Columns 1 to k hold their queens and, while a move is made, column k + 1 holds the row being
 // tried; every placed queen is safe from the others and each column resumes where it should.
-QString invariantenVerletzt(const TStellung &stellung, const TStellung &naechsteZeile, int k,
-                            bool imZug);
+QString brokenInvariant(const TStellung &stellung, const TStellung &naechsteZeile, int k,
+                        bool imZug);
 // The grid shows the position: "D" on each queen's cell or in its column's reserve cell, the
 // row labels, and nothing else.
-QString brettWeichtAb(const TStringGrid &sg, const TStellung &stellung);
+QString boardMismatch(const TStringGrid &sg, const TStellung &stellung);
 // The queen of the column is attacked by one in a column left of it.
-bool angegriffenVonLinks(const TStellung &stellung, int spalte);
+bool attackedFromTheLeft(const TStellung &stellung, int spalte);
 // The one row left free in column 8 by seven queens, or 0.
-int freieZeileInAcht(const TStellung &stellung);
+int freeRowInColumnEight(const TStellung &stellung);
 // Both search arrays, column 1 first, for a failure report.
-QString suchzustand(const TStellung &stellung, const TStellung &naechsteZeile);
+QString searchState(const TStellung &stellung, const TStellung &naechsteZeile);
 
 // How long each move was held, read from a clock that only the pauses move: exactly the move
 // time, bounded, and one tick more.
-class HaltezeitPruefung
+class HoldTimeCheck
 {
 public:
     // The move time was edited, so the hold of the move in progress is not judged.
-    void zugzeitGeaendert() { geaendert = true; }
+    void moveTimeEdited() { geaendert = true; }
     // At a move: judges the hold of the move before it, then remembers this one's start.
-    QString beimZug(std::uint32_t uhr, int zugzeit, const QString &feldtext);
+    QString atMove(std::uint32_t uhr, int zugzeit, const QString &feldtext);
 
 private:
     bool geaendert = true;
@@ -47,24 +47,24 @@ private:
 // The search visits positions in lexicographic order, a position before its extensions, and
 // shows every solution of a round in order; only a stop with seven queens passes one over,
 // since the next Start takes back the seventh queen.
-class LoesungsBuchhaltung
+class SolutionLedger
 {
 public:
     // At a move whose newest queen stands in the column; the conflict as the lamp judged it.
-    QString beimZug(const TStellung &stellung, int spalte, bool konflikt);
+    QString atMove(const TStellung &stellung, int spalte, bool konflikt);
     // At a stop with k queens placed.
-    QString beimHalt(const TStellung &stellung, int k);
+    QString atStop(const TStellung &stellung, int k);
 
-    int runden() const { return begonneneRunden; }
-    int gefunden() const { return gefundeneLoesungen; }
-    int ausgelassen() const { return ausgelasseneLoesungen; }
+    int rounds() const { return begonneneRunden; }
+    int found() const { return gefundeneLoesungen; }
+    int skipped() const { return ausgelasseneLoesungen; }
 
 private:
     static constexpr int LoesungenJeRunde = 92;
 
     QString loesungErreicht(const QString &zeilen);
 
-    const QStringList loesungen = alleLoesungen();
+    const QStringList loesungen = allSolutions();
     QString letzterPlatz;
     int letzteLoesung = LoesungenJeRunde - 1; // as if a round had just ended
     int rundenSeitLoesung = 0;
