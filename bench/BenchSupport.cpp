@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "BenchSupport.h"
 
+#include <QElapsedTimer>
+
+#include <valgrind/callgrind.h>
+
 #include <atomic>
 #include <cstddef>
 
@@ -57,3 +61,21 @@ std::int64_t allocationsSoFar()
 }
 
 #endif
+
+CycleFigures timedCycle(int presses, const std::function<int()> &press)
+{
+    CycleFigures figures;
+    QElapsedTimer timer;
+    timer.start();
+    // Outside valgrind these are no-ops.
+    const std::int64_t allocationsBefore = allocationsSoFar();
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int done = 0; done < presses; ++done)
+        figures.moves += press();
+    CALLGRIND_STOP_INSTRUMENTATION;
+    const std::int64_t allocations = allocationsSoFar() - allocationsBefore;
+    figures.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    if (allocationsBefore >= 0)
+        figures.allocationsPerMove = static_cast<double>(allocations) / figures.moves;
+    return figures;
+}

@@ -14,11 +14,8 @@
 #include "controls/TApplication.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
-
-#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <atomic>
@@ -142,27 +139,17 @@ int cycle()
     PaintCounter counter(form->ZugNrEdit);
     form->SpinEdit1->setValue(0);
 
-    int moves = 0;
-    QElapsedTimer timer;
-    timer.start();
-    // Outside valgrind these are no-ops; under callgrind --instr-atstart=no only the search
-    // is counted, not the start-up of Qt and the window.
-    const std::int64_t allocationsBefore = allocationsSoFar();
-    CALLGRIND_START_INSTRUMENTATION;
-    for (int press = 0; press < CyclePresses; ++press) {
+    const CycleFigures run = timedCycle(CyclePresses, [&form] {
         form->StartBtn->click();
-        moves += form->ZugNrEdit->number();
-    }
-    CALLGRIND_STOP_INSTRUMENTATION;
-    const std::int64_t allocations = allocationsSoFar() - allocationsBefore;
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        return form->ZugNrEdit->number();
+    });
 
     const std::string reached = rowsOf(Stellung);
+    const int moves = run.moves;
     std::printf("moves=%d seconds=%.3f moves_per_s=%.0f grid_paints=%d lamp_paints=%d "
                 "counter_paints=%d allocations_per_move=%.2f reached=%s\n",
-                moves, seconds, moves / seconds, grid.paints, lamp.paints, counter.paints,
-                allocationsBefore < 0 ? -1.0 : static_cast<double>(allocations) / moves,
-                reached.c_str());
+                moves, run.seconds, moves / run.seconds, grid.paints, lamp.paints, counter.paints,
+                run.allocationsPerMove, reached.c_str());
     return moves == CycleMoves && reached == FirstSolution && grid.paints >= moves ? 0 : 1;
 }
 

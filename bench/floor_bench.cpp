@@ -13,13 +13,10 @@
 #include "Main.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStaticText>
 #include <QTest>
-
-#include <valgrind/callgrind.h>
 
 #include <array>
 #include <cstdio>
@@ -258,23 +255,16 @@ int cycle()
     const PaintCounter counterPaints(counter);
 
     constexpr int CyclePresses = 93;
-    int moves = 0;
-    QElapsedTimer timer;
-    timer.start();
-    const std::int64_t allocationsBefore = allocationsSoFar();
-    CALLGRIND_START_INSTRUMENTATION;
-    for (int press = 0; press < CyclePresses; ++press) {
+    const CycleFigures run = timedCycle(CyclePresses, [&search, counter] {
         search.press();
-        moves += counter->number();
-    }
-    CALLGRIND_STOP_INSTRUMENTATION;
-    const std::int64_t allocations = allocationsSoFar() - allocationsBefore;
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        return counter->number();
+    });
+    const int moves = run.moves;
 
     std::printf("moves=%d seconds=%.3f moves_per_s=%.0f grid_paints=%d counter_paints=%d "
                 "allocations_per_move=%.2f\n",
-                moves, seconds, moves / seconds, gridPaints.paints, counterPaints.paints,
-                allocationsBefore < 0 ? -1.0 : static_cast<double>(allocations) / moves);
+                moves, run.seconds, moves / run.seconds, gridPaints.paints, counterPaints.paints,
+                run.allocationsPerMove);
     return moves == CycleMoves && gridPaints.paints == moves ? 0 : 1;
 }
 
