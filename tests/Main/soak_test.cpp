@@ -509,7 +509,7 @@ QString Soak::bilanz() const
                .arg(vorgemerkteAbgebrochen);
 }
 
-int aktionenJeSeed()
+int actionsPerSeed()
 {
     bool ok = false;
     const int aktionen = qEnvironmentVariableIntValue("SOAK_ACTIONS", &ok);
@@ -531,7 +531,7 @@ void SoakTest::randomUserKeepsTheSearchConsistent_data()
 {
     // A long run takes its time: 10 ms per action, ten times what one takes in the sanitizer
     // build on two busy cores.
-    allowPerTestFunction(aktionenJeSeed() * std::chrono::milliseconds(10));
+    allowPerTestFunction(actionsPerSeed() * std::chrono::milliseconds(10));
     QTest::addColumn<uint>("seed");
     if (qEnvironmentVariableIsSet("SOAK_SEED")) {
         const uint seed = qEnvironmentVariable("SOAK_SEED").toUInt();
@@ -548,7 +548,7 @@ void SoakTest::randomUserKeepsTheSearchConsistent()
 {
     QFETCH(uint, seed);
     FormFixture fixture;
-    Soak soak(fixture.form(), seed, aktionenJeSeed());
+    Soak soak(fixture.form(), seed, actionsPerSeed());
     soak.lauf();
 
     // The whole report, since a failure message is cut short.

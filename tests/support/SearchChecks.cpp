@@ -8,7 +8,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QString zeilenListe(const TStellung &stellung)
+QString rowList(const TStellung &stellung)
 {
     QStringList zeilen;
     for (int spalte = 1; spalte <= 8; ++spalte)
@@ -19,8 +19,7 @@ QString zeilenListe(const TStellung &stellung)
 
 QString searchState(const TStellung &stellung, const TStellung &naechsteZeile)
 {
-    return u"Stellung %1, NaechsteZeile %2"_s.arg(zeilenListe(stellung),
-                                                  zeilenListe(naechsteZeile));
+    return u"Stellung %1, NaechsteZeile %2"_s.arg(rowList(stellung), rowList(naechsteZeile));
 }
 
 QString brokenInvariant(const TStellung &stellung, const TStellung &naechsteZeile, int k,
@@ -133,11 +132,11 @@ QString SolutionLedger::atMove(const TStellung &stellung, int spalte, bool konfl
     }
     letzterPlatz = platz;
     if (spalte == 8 && !konflikt)
-        return loesungErreicht(platz);
+        return solutionReached(platz);
     return {};
 }
 
-QString SolutionLedger::loesungErreicht(const QString &zeilen)
+QString SolutionLedger::solutionReached(const QString &zeilen)
 {
     const int index = static_cast<int>(loesungen.indexOf(zeilen));
     if (index < 0)

@@ -62,7 +62,7 @@ public:
 private:
     static constexpr int LoesungenJeRunde = 92;
 
-    QString loesungErreicht(const QString &zeilen);
+    QString solutionReached(const QString &zeilen);
 
     const QStringList loesungen = allSolutions();
     QString letzterPlatz;
