@@ -66,7 +66,9 @@ measure_on_platform() {
     echo "abort_median_ms=$(value_of median_ms <<<"$runs")"
     echo "abort_longest_ms=$(value_of longest_ms <<<"$runs")"
 
-    runs="$(for _ in 1 2 3 4 5 6 7; do "$bench/achtdamen_bench" startup "$bench/startup_probe"; done)"
+    runs="$(for _ in 1 2 3 4 5 6 7; do
+        "$bench/achtdamen_bench" startup "$bench/startup_probe"
+    done)"
     echo "first_paint_ms=$(value_of first_paint_ms <<<"$runs" | median_of)"
     echo "maxrss_kb=$(value_of maxrss_kb <<<"$runs" | highest_of)"
     runs="$(ACHTDAMEN_PROBE_CYCLE=1 "$bench/achtdamen_bench" startup "$bench/startup_probe")"
@@ -108,7 +110,8 @@ all_yes() {
 in_mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
 # ours / floor: the window's figure over the floor's, from the same run.
 ratio_of() {
-    awk -v a="$1" -v b="$2" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2f", a / b; else print "-" }'
+    awk -v a="$1" -v b="$2" \
+        'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2f", a / b; else print "-" }'
 }
 print_row() { printf '| %-58s | %-13s | %-13s | %-13s | %-40s | %-4s |\n' "$@"; }
 print_rule() {
@@ -147,10 +150,13 @@ print_table() {
         "$([ "$callgrind" = yes ] && all_yes "$(compares '<=' "$max_ir_per_move" "$ir_per_move")" \
             "$(compares '<=' "$max_ir_ratio" "$ir_ratio")" || echo -)"
     print_row "2 The floor's instructions per move" "$floor_ir_per_move" "-" "-" "-" "-"
-    print_row "2 Allocations per move (malloc, calloc, realloc)" "$(offscreen allocations_per_move)" \
-        "$(in_x allocations_per_move)" \
-        "$(ratio_of "$(offscreen allocations_per_move)" "$(offscreen floor_allocations_per_move)") / $(
-            ratio_of "$(in_x allocations_per_move)" "$(in_x floor_allocations_per_move)")" \
+    local allocations_o allocations_x
+    allocations_o="$(ratio_of "$(offscreen allocations_per_move)" \
+        "$(offscreen floor_allocations_per_move)")"
+    allocations_x="$(ratio_of "$(in_x allocations_per_move)" "$(in_x floor_allocations_per_move)")"
+    print_row "2 Allocations per move (malloc, calloc, realloc)" \
+        "$(offscreen allocations_per_move)" "$(in_x allocations_per_move)" \
+        "$allocations_o / $allocations_x" \
         "floor: $(offscreen floor_allocations_per_move) / $(in_x floor_allocations_per_move)" "-"
     print_row "3 CPU per wall time at move time 1000, median of 3 x 4 s" \
         "$(offscreen cpu_percent) %" "$(in_x cpu_percent) %" "-" "< $below_cpu_percent %" \
@@ -188,7 +194,8 @@ print_table() {
 # The functions whose share of a move the report lists: ours, the floor's counterpart ("-" for
 # none), and what it is.
 annotated=(
-    "QCoreApplication::processEvents(|QCoreApplication::processEvents(|processing the messages, once"
+    "QCoreApplication::processEvents(|QCoreApplication::processEvents(|processing the messages,\
+ once"
     "QWidgetRepaintManager::paintAndFlush()|QWidgetRepaintManager::paintAndFlush()|  all painting"
     "QWidget::update(|QWidget::update(|  marking areas"
     "QPainter::QPainter(|QPainter::QPainter(|  setting up each painter"
