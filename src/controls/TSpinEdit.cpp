@@ -49,7 +49,7 @@ void TSpinEdit::announceValue()
 int TSpinEdit::value() const
 {
     if (!parsed)
-        parsed = parseWholeNumber(lineEdit()->text());
+        parsed = parseWholeNumberSaturated(lineEdit()->text());
     return parsed->value_or(minimum);
 }
 

@@ -30,7 +30,8 @@ public:
     int maxValue() const { return maximum; }
     void setMaxValue(int value) { maximum = value; }
 
-    // The text as a whole number; a text that is none reads as MinValue.
+    // The text as a whole number, one beyond the 32-bit range as the nearest end of it; a text
+    // that is none reads as MinValue.
     int value() const;
     void setValue(int value);
     // Sets the text as it stands, as pasting does.

@@ -103,6 +103,10 @@ void PauseTest::holdsEachMoveForTheBoundedMoveTime_data()
     QTest::newRow("1000") << u"1000"_s << 1'000'001u;
     QTest::newRow("20") << u"20"_s << 20'001u;
     QTest::newRow("5000 is held 1000") << u"5000"_s << 1'000'001u;
+    QTest::newRow("2147483648 is held 1000") << u"2147483648"_s << 1'000'001u;
+    QTest::newRow("twenty nines are held 1000") << u"99999999999999999999"_s << 1'000'001u;
+    QTest::newRow("10,000 nines are held 1000") << QString(10'000, u'9') << 1'000'001u;
+    QTest::newRow("-2147483649, no pause") << u"-2147483649"_s << 0u;
     QTest::newRow("0, no pause") << u"0"_s << 0u;
     QTest::newRow("-20, no pause") << u"-20"_s << 0u;
     QTest::newRow("no number, no pause") << u"x"_s << 0u;

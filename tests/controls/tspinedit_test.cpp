@@ -105,8 +105,24 @@ void TSpinEditTest::stepsTypesAndClampsOnLeaving_data()
         << u"1000"_s << Action::Empty << QString() << QString() << 0 << QString();
     QTest::newRow("pasting is not filtered")
         << u""_s << Action::Paste << u"12ab"_s << u"12ab"_s << 0 << u"12ab"_s;
-    QTest::newRow("beyond 32 bits") << u"99999999999"_s << Action::None << QString()
-                                    << u"99999999999"_s << 0 << u"99999999999"_s;
+    // Beyond the 32-bit range a whole number reads as the range's nearest end.
+    QTest::newRow("2147483647") << u"2147483647"_s << Action::None << QString() << u"2147483647"_s
+                                << 2147483647 << u"1000"_s;
+    QTest::newRow("2147483648, one beyond 32 bits") << u"2147483648"_s << Action::None << QString()
+                                                    << u"2147483648"_s << 2147483647 << u"1000"_s;
+    QTest::newRow("twenty nines") << u"99999999999999999999"_s << Action::None << QString()
+                                  << u"99999999999999999999"_s << 2147483647 << u"1000"_s;
+    QTest::newRow("-2147483649, one below 32 bits") << u"-2147483649"_s << Action::None << QString()
+                                                    << u"-2147483649"_s << int(INT32_MIN) << u"0"_s;
+    const QString tenThousandDigits = QString(10'000, u'9');
+    QTest::newRow("a pasted number of 10,000 digits")
+        << QString() << Action::Paste << tenThousandDigits << tenThousandDigits << 2147483647
+        << u"1000"_s;
+    QTest::newRow("10,000 digits up")
+        << tenThousandDigits << Action::Up << QString() << u"1000"_s << 1000 << u"1000"_s;
+    QTest::newRow("beyond 32 bits with a letter is no number")
+        << u"99999999999x"_s << Action::None << QString() << u"99999999999x"_s << 0
+        << u"99999999999x"_s;
 }
 
 void TSpinEditTest::stepsTypesAndClampsOnLeaving()
