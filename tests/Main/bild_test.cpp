@@ -340,12 +340,18 @@ void BildTest::aWriteToRowNineChangesNothing()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
+    QCoreApplication::processEvents();
+    const Geschrieben texteVorher(form);
     const QImage vorher = form.grab().toImage();
+    PaintLog gitter(*form.SG);
 
     form.SG->setCell(1, 9, u"D"_s);
     form.SG->setCell(9, 1, u"D"_s);
+    QCoreApplication::processEvents();
 
-    QCOMPARE(form.SG->cell(1, 9), QString());
+    // No cell of the grid took the text, and nothing was marked for repainting.
+    QVERIFY(Geschrieben(form).zellen == texteVorher.zellen);
+    QVERIFY2(gitter.painted.isEmpty(), "the grid was repainted");
     QCOMPARE(form.grab().toImage(), vorher);
 }
 
