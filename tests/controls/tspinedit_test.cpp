@@ -34,6 +34,7 @@ private slots:
     void enteringByTabSelectsTheWholeText();
     void undoAndRedoKeepTheCursorInTheText();
     void undoAndRedoLeaveNoSelectionBehind();
+    void pastesKeepTheUndoHistoryBounded();
 
 private:
     QPoint arrowButtonCentre(QStyle::SubControl button) const;
@@ -278,6 +279,41 @@ void TSpinEditTest::undoAndRedoLeaveNoSelectionBehind()
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     }
     QCOMPARE(field->text(), u"56"_s);
+}
+
+void TSpinEditTest::pastesKeepTheUndoHistoryBounded()
+{
+    // The line edit keeps a record for every character pasted or replaced; pasted over and over,
+    // a full field once grew the history by about a megabyte each time, for good.
+    field->setFocus();
+    auto *const edit = field->findChild<QLineEdit *>();
+    const QString ones(edit->maxLength(), u'1');
+    const QString twos(edit->maxLength(), u'2');
+    for (int paste = 0; paste < 20; ++paste) {
+        QGuiApplication::clipboard()->setText(paste % 2 == 0 ? ones : twos);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents(); // as between two keys in use
+    }
+    QCOMPARE(field->text(), twos);
+    QCOMPARE(edit->cursorPosition(), edit->maxLength());
+
+    // The last paste is undone and redone as ever; undo reaches no further than the one before.
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field->text(), ones);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(field->text(), twos);
+    int steps = 0;
+    for (; edit->isUndoAvailable() && steps < 20; ++steps)
+        edit->undo();
+    QVERIFY2(steps <= 2, qPrintable(u"undo went back %1 pastes"_s.arg(steps)));
+
+    // Typing goes on as usual after it.
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, u"40"_s);
+    QCOMPARE(field->text(), u"40"_s);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(field->text() != u"40"_s);
 }
 
 QTEST_MAIN(TSpinEditTest)
