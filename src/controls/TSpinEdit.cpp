@@ -73,7 +73,7 @@ void TSpinEdit::keepUndoHistoryBounded()
     // changes, unless another edit came first.
     QMetaObject::invokeMethod(
         this,
-        [this, edit, before, after, start, removed, inserted] {
+        [edit, before, after, start, removed, inserted] {
             if (edit->text() != after || edit->isRedoAvailable())
                 return;
             const int cursor = edit->cursorPosition();
