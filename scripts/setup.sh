@@ -8,7 +8,7 @@ set -euo pipefail
 
 program_packages=(
     build-essential cmake
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev libxcb1-dev
     qt6-qpa-plugins qt6-wayland qt6-translations-l10n
 )
 # CPack's Debian generator finds the package's library dependencies with file and dpkg-shlibdeps.
