@@ -54,8 +54,8 @@ private:
     void keepCursorAndSelectionInText();
     void keepUndoHistoryBounded();
 
-    // How many characters the edits that undo can reach may have changed in all; about what
-    // typing ever needs, and a few hundred kilobytes of the line edit's records.
+    // How many characters the edits that undo can reach may have changed in all, the latest
+    // edit aside: more than typing ever needs, and a few megabytes of the line edit's records.
     static constexpr qsizetype UndoHistoryCharacters = 32767;
 
     int step = 1;
