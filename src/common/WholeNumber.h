@@ -12,4 +12,8 @@ namespace common {
 // signed 32-bit range; anything else (empty, "-", blanks, a decimal separator) is no number.
 std::optional<std::int32_t> parseWholeNumber(QStringView text);
 
+// The same, but a whole number beyond the signed 32-bit range reads as the nearest end of it:
+// the larger the number typed, the larger its reading.
+std::optional<std::int32_t> parseWholeNumberSaturated(QStringView text);
+
 } // namespace common
