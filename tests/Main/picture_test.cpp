@@ -169,14 +169,14 @@ QRect areaOf(const QImage &image, const QRect &area, const QColor &colour)
 
 // One trial placement of a round of the search, as a plain depth-first recursion makes it: the
 // queens of columns 1 to `spalte` after the move, and whether the new one is safe.
-struct Versuch
+struct Trial
 {
     std::array<int, 9> zeilen{}; // 1 to 8 used
     int spalte = 0;
     bool frei = false;
 };
 
-void versuche(std::array<int, 9> &zeilen, int spalte, std::vector<Versuch> &runde)
+void tryColumn(std::array<int, 9> &zeilen, int spalte, std::vector<Trial> &runde)
 {
     for (int zeile = 1; zeile <= 8; ++zeile) {
         bool frei = true;
@@ -190,7 +190,7 @@ void versuche(std::array<int, 9> &zeilen, int spalte, std::vector<Versuch> &rund
             return;
         if (frei) {
             zeilen[spalte] = zeile;
-            versuche(zeilen, spalte + 1, runde);
+            tryColumn(zeilen, spalte + 1, runde);
             zeilen[spalte] = 0;
         }
     }
@@ -198,7 +198,7 @@ void versuche(std::array<int, 9> &zeilen, int spalte, std::vector<Versuch> &rund
 
 // What the window must show when the search has stopped, worked out from the round of trials
 // alone: the queens, the lamp, the counter, the Start button and where the focus is.
-struct Halt
+struct Stop
 {
     std::array<int, 9> zeilen{};
     TColor lampe = clWhite;
@@ -206,12 +206,12 @@ struct Halt
     QString startText = u"Start"_s;
     bool abgebrochen = false; // the focus is then on Start, else on Abbruch
 
-    int damen() const
+    int queens() const
     {
         return static_cast<int>(
             std::count_if(zeilen.begin() + 1, zeilen.end(), [](int zeile) { return zeile != 0; }));
     }
-    QString zelle(int spalte, int zeile) const
+    QString cell(int spalte, int zeile) const
     {
         if (spalte == 0)
             return zeile == 0 ? QString() : QString::number(zeile);
@@ -223,23 +223,23 @@ struct Halt
 
 // The search as a user drives it, on the round of trials: each Start goes on from the stop
 // before, and an abort during a move lets that column finish its moves first.
-class Referenz
+class Reference
 {
 public:
-    Referenz()
+    Reference()
     {
         std::array<int, 9> leer{};
-        versuche(leer, 1, runde);
+        tryColumn(leer, 1, runde);
     }
 
-    qsizetype rundenLaenge() const { return runde.size(); }
+    qsizetype roundLength() const { return runde.size(); }
 
     // A Start, aborted during the given move of it, or not at all for 0.
-    const Halt &start(int abbruchImZug)
+    const Stop &start(int abbruchImZug)
     {
         // Start takes back the queens of columns 8 and 7; with seven queens standing, column 8
         // is not tried for them.
-        if (halt.damen() == 7) {
+        if (halt.queens() == 7) {
             while (runde[naechster].spalte == 8)
                 naechster = (naechster + 1) % runde.size();
         }
@@ -247,7 +247,7 @@ public:
         halt.startText = u"weiter"_s;
         halt.abgebrochen = false;
         for (;;) {
-            const Versuch &zug = runde[naechster];
+            const Trial &zug = runde[naechster];
             naechster = (naechster + 1) % runde.size();
             ++halt.zuege;
             halt.abgebrochen = halt.abgebrochen || halt.zuege == abbruchImZug;
@@ -268,18 +268,18 @@ public:
     }
 
 private:
-    std::vector<Versuch> runde;
+    std::vector<Trial> runde;
     std::size_t naechster = 0;
-    Halt halt;
+    Stop halt;
 };
 
-QString farbname(QRgb farbe)
+QString colourName(QRgb farbe)
 {
     return QColor(farbe).name();
 }
 
 // What differs between the window, as its backing store shows it, and the stop worked out.
-QString weichtAb(TForm1 &form, const Halt &halt)
+QString screenDiffersFrom(TForm1 &form, const Stop &halt)
 {
     QCoreApplication::processEvents();
     const QImage bild = flushed(form).convertToFormat(QImage::Format_RGB32);
@@ -287,7 +287,7 @@ QString weichtAb(TForm1 &form, const Halt &halt)
         return u"the window has no backing store image to read"_s;
     for (int zeile = 0; zeile < TStringGrid::RowCount; ++zeile) {
         for (int spalte = 0; spalte < TStringGrid::ColCount; ++spalte) {
-            const QString text = halt.zelle(spalte, zeile);
+            const QString text = halt.cell(spalte, zeile);
             if (form.SG->cell(spalte, zeile) != text) {
                 return u"cell (%1,%2) holds \"%3\" instead of \"%4\""_s.arg(spalte).arg(zeile).arg(
                     form.SG->cell(spalte, zeile), text);
@@ -301,8 +301,8 @@ QString weichtAb(TForm1 &form, const Halt &halt)
     const QPoint mitte = form.Shape1->mapTo(&form, form.Shape1->rect().center());
     if (form.Shape1->brushColor() != halt.lampe || bild.pixel(mitte) != toRgb(halt.lampe)) {
         return u"the lamp is %1 and shows %2 instead of %3"_s.arg(
-            farbname(toRgb(form.Shape1->brushColor())), farbname(bild.pixel(mitte)),
-            farbname(toRgb(halt.lampe)));
+            colourName(toRgb(form.Shape1->brushColor())), colourName(bild.pixel(mitte)),
+            colourName(toRgb(halt.lampe)));
     }
     if (form.ZugNrEdit->text() != QString::number(halt.zuege))
         return u"the counter reads %1 instead of %2"_s.arg(form.ZugNrEdit->text()).arg(halt.zuege);
@@ -499,7 +499,7 @@ void PictureTest::firstLookOnScreen()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
-    const QString abweichung = weichtAb(form, Halt{});
+    const QString abweichung = screenDiffersFrom(form, Stop{});
     QVERIFY2(abweichung.isEmpty(), qPrintable(abweichung));
 
     // Fixed cells are raised: lit at the top and left, shaded at the bottom and right, where the
@@ -545,7 +545,7 @@ void PictureTest::firstLookOnScreen()
                                         .arg(zeile)
                                         .arg(punkt.x() - ganz.left())
                                         .arg(punkt.y() - ganz.top())
-                                        .arg(farbname(bild.pixel(punkt)), farbname(rgb))));
+                                        .arg(colourName(bild.pixel(punkt)), colourName(rgb))));
             }
         }
     }
@@ -575,14 +575,14 @@ void PictureTest::everyKindOfStopOnScreen()
     FormFixture fixture;
     TForm1 &form = fixture.form();
     fixture.setMoveTime(0);
-    Referenz referenz;
-    QCOMPARE(referenz.rundenLaenge(), 15398); // 14,533 moves to the 92nd solution, 1,741 on
+    Reference referenz;
+    QCOMPARE(referenz.roundLength(), 15398); // 14,533 moves to the 92nd solution, 1,741 on
     for (qsizetype i = 0; i < abbrueche.size(); ++i) {
         if (abbrueche[i] > 0)
             fixture.clickDuringMove(abbrueche[i], form.AbbruchBtn);
         fixture.pressStart();
-        const Halt &halt = referenz.start(abbrueche[i]);
-        const QString abweichung = weichtAb(form, halt);
+        const Stop &halt = referenz.start(abbrueche[i]);
+        const QString abweichung = screenDiffersFrom(form, halt);
         QVERIFY2(
             abweichung.isEmpty(),
             qPrintable(u"at stop %1 (%2 moves): %3"_s.arg(i + 1).arg(halt.zuege).arg(abweichung)));
