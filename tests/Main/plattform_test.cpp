@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
 
+#include <QGuiApplication>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +19,74 @@ class PlattformTest : public QObject
 
 private slots:
     void opensSearchesAndClosesQuietly();
+    void outerSizeAndPlaceAsTheLayoutSays();
 };
+
+namespace {
+// The inside's size when the window is first exposed: what its first picture shows.
+class FirstPicture : public QObject
+{
+public:
+    explicit FirstPicture(QWindow *window) { window->installEventFilter(this); }
+    QSize size;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWindow *>(watched);
+        if (event->type() == QEvent::Expose && window->isExposed() && size.isEmpty())
+            size = window->size();
+        return false;
+    }
+};
+
+bool isX11()
+{
+    return QGuiApplication::platformName() == u"xcb"_s;
+}
+
+QString ausgabe(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+int zahlNach(const QString &text, const QString &label)
+{
+    const auto match =
+        QRegularExpression(QRegularExpression::escape(label) + u"\\s*(-?\\d+)"_s).match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The frame's outer rectangle as the X server has it: the window's place and size with the
+// frame the window manager reports around it.
+QRect outerRectOnX(WId window)
+{
+    const QString id = QString::number(window);
+    const QString info = ausgabe(u"xwininfo"_s, {u"-id"_s, id});
+    const auto extents = QRegularExpression(u"= (\\d+), (\\d+), (\\d+), (\\d+)"_s)
+                             .match(ausgabe(u"xprop"_s, {u"-id"_s, id, u"_NET_FRAME_EXTENTS"_s}));
+    const auto side = [&](int i) { return extents.hasMatch() ? extents.captured(i).toInt() : 0; };
+    const QRect inside(zahlNach(info, u"Absolute upper-left X:"_s),
+                       zahlNach(info, u"Absolute upper-left Y:"_s), zahlNach(info, u"Width:"_s),
+                       zahlNach(info, u"Height:"_s));
+    return inside.marginsAdded(QMargins(side(1), side(3), side(2), side(4)));
+}
+
+// The frame the test run's window manager draws: "top" (a title bar only), "all" (every side)
+// or "none".
+bool hasExpectedShape(const QMargins &frame)
+{
+    const QByteArray shape = qgetenv("ACHTDAMEN_TEST_FRAME");
+    if (shape == "top")
+        return frame.top() > 0 && frame.left() == 0 && frame.right() == 0 && frame.bottom() == 0;
+    if (shape == "all")
+        return frame.top() > 0 && frame.left() > 0 && frame.right() > 0 && frame.bottom() > 0;
+    return frame.isNull();
+}
+} // namespace
 
 void PlattformTest::opensSearchesAndClosesQuietly()
 {
@@ -33,6 +104,35 @@ void PlattformTest::opensSearchesAndClosesQuietly()
 
     QTimer::singleShot(0, &form, &QWidget::close);
     QCOMPARE(QApplication::exec(), 0);
+    Form1 = nullptr;
+}
+
+// Frame and title bar included, whatever the frame's shape; the first picture already has that
+// size, and an X window manager puts the frame where the layout's formula does.
+void PlattformTest::outerSizeAndPlaceAsTheLayoutSays()
+{
+    TForm1 form;
+    Form1 = &form;
+    form.winId();
+    const FirstPicture firstPicture(form.windowHandle());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (!qEnvironmentVariableIsEmpty("ACHTDAMEN_TEST_FRAME")) {
+        // Framed by a window manager, which also activates the window.
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_VERIFY2(hasExpectedShape(form.windowHandle()->frameMargins()),
+                     qPrintable(QDebug::toString(form.windowHandle()->frameMargins())));
+    }
+
+    const QSize screen = form.screen()->geometry().size();
+    const QRect outer(QPoint((screen.width() - 398) / 2, (screen.height() - 300) / 2),
+                      QSize(398, 300));
+    QTRY_COMPARE(form.frameGeometry().size(), outer.size());
+    QCOMPARE(firstPicture.size, form.size());
+    if (isX11()) {
+        QCOMPARE(form.frameGeometry(), outer);
+        QTRY_COMPARE(outerRectOnX(form.winId()), outer);
+    }
     Form1 = nullptr;
 }
 

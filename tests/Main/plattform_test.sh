@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs the platform test in a real X server (xcb) or a headless Wayland compositor (wayland).
+# Runs the platform test in a real X server (xcb), in one under a window manager that frames the
+# window on top only (metacity, as GNOME on X) or on every side (openbox), or in a headless
+# Wayland compositor (wayland).
 set -euo pipefail
 platform="$1"
 test="$2"
@@ -13,6 +15,32 @@ export QT_XCB_GL_INTEGRATION=none QT_WAYLAND_DISABLE_WINDOWDECORATION=1
 case "$platform" in
 xcb)
     exec xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb "$test"
+    ;;
+metacity | openbox)
+    work="$(mktemp -d)"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    wm_pid=
+    trap 'kill $wm_pid "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+    for _ in $(seq 50); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
+    "$platform" >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    # The window manager is up once it names its check window on the root window.
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+        { echo "$platform did not come up:"; cat "$work/wm.log"; exit 1; }
+    frame=all
+    [ "$platform" = metacity ] && frame=top
+    ACHTDAMEN_TEST_FRAME="$frame" QT_QPA_PLATFORM=xcb "$test"
     ;;
 wayland)
     XDG_RUNTIME_DIR="$(mktemp -d)"
