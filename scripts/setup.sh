@@ -13,7 +13,9 @@ program_packages=(
 test_packages=(
     fonts-dejavu-core
     xvfb xauth
-    weston
+    metacity openbox x11-utils
+    # Qt draws a window's frame on Wayland only where an EGL driver answers.
+    weston libegl-mesa0
     valgrind
     at-spi2-core dbus-daemon python3-pyatspi
     desktop-file-utils appstream dpkg-dev file

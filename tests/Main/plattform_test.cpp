@@ -118,8 +118,9 @@ void PlattformTest::outerSizeAndPlaceAsTheLayoutSays()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     if (!qEnvironmentVariableIsEmpty("ACHTDAMEN_TEST_FRAME")) {
-        // Framed by a window manager, which also activates the window.
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        // An X window manager frames the window by the time it activates it.
+        if (isX11())
+            QVERIFY(QTest::qWaitForWindowActive(&form));
         QTRY_VERIFY2(hasExpectedShape(form.windowHandle()->frameMargins()),
                      qPrintable(QDebug::toString(form.windowHandle()->frameMargins())));
     }

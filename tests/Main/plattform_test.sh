@@ -2,16 +2,15 @@
 # SPDX-License-Identifier: MIT
 # Runs the platform test in a real X server (xcb), in one under a window manager that frames the
 # window on top only (metacity, as GNOME on X) or on every side (openbox), or in a headless
-# Wayland compositor (wayland).
+# Wayland compositor, without a frame (wayland) or with the frame Qt draws itself where the
+# compositor draws none (wayland_qt_frame, as under GNOME's mutter).
 set -euo pipefail
 platform="$1"
 test="$2"
 unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
 # The widgets draw in shared memory; no GL driver is loaded, so the test runs alike on every
-# machine. Under Wayland, Qt would otherwise load the machine's EGL driver only to ask whether it
-# may draw window decorations; Mesa's driver is unloaded before the leak check, and what it left
-# then shows as a leak that no library name can match.
-export QT_XCB_GL_INTEGRATION=none QT_WAYLAND_DISABLE_WINDOWDECORATION=1
+# machine.
+export QT_XCB_GL_INTEGRATION=none
 case "$platform" in
 xcb)
     exec xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb "$test"
@@ -42,7 +41,16 @@ metacity | openbox)
     [ "$platform" = metacity ] && frame=top
     ACHTDAMEN_TEST_FRAME="$frame" QT_QPA_PLATFORM=xcb "$test"
     ;;
-wayland)
+wayland | wayland_qt_frame)
+    if [ "$platform" = wayland ]; then
+        # Qt would otherwise load the machine's EGL driver only to ask whether it may draw the
+        # window's frame; Mesa's driver is unloaded before the leak check, and what it left then
+        # shows as a leak that no library name can match.
+        export QT_WAYLAND_DISABLE_WINDOWDECORATION=1
+    else
+        # The frame Qt draws needs that driver; the leak check is left to the other runs.
+        export ACHTDAMEN_TEST_FRAME=all ASAN_OPTIONS=detect_leaks=0
+    fi
     XDG_RUNTIME_DIR="$(mktemp -d)"
     export XDG_RUNTIME_DIR
     socket="wayland-test-$$"
