@@ -53,8 +53,8 @@ void TForm1::setVisible(bool visible)
     const bool ersteAnzeige = visible && !gezeigt;
     gezeigt = gezeigt || visible;
     if (ersteAnzeige) {
-        // An X window manager tells its frame before the window is mapped: the first picture
-        // then has the outer size already.
+        // An X window manager that can be asked tells its frame before the window is mapped:
+        // the first picture then has the outer size already.
         create();
         if (const auto frame = requestFrameExtents(windowHandle()))
             placeInsideFrame(*frame);
@@ -70,7 +70,7 @@ bool TForm1::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate && !aktiviert) {
         aktiviert = true;
-        // Any other window manager has framed the window by now.
+        // Any other X window manager has framed the window by now, and says so.
         fitOuterSize(windowHandle()->frameMargins());
         emit OnActivate();
     }

@@ -70,6 +70,22 @@ QMargins inWindowPixels(const QMargins &native, qreal ratio)
     return {scaled(native.left()), scaled(native.top()), scaled(native.right()),
             scaled(native.bottom())};
 }
+
+// An atom the window manager lists as supported, or nothing.
+std::optional<xcb_atom_t> offered(xcb_connection_t *connection, xcb_window_t root, const char *name)
+{
+    const xcb_atom_t feature = existingAtom(connection, name);
+    if (feature == XCB_ATOM_NONE || !windowManagerOffers(connection, root, feature))
+        return std::nullopt;
+    return feature;
+}
+
+xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
+{
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    return geometry ? geometry->root : xcb_window_t{XCB_WINDOW_NONE};
+}
 } // namespace
 
 std::optional<QMargins> requestFrameExtents(QWindow *window)
@@ -79,27 +95,25 @@ std::optional<QMargins> requestFrameExtents(QWindow *window)
         return std::nullopt;
     xcb_connection_t *connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
-    const xcb_atom_t request = existingAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = existingAtom(connection, "_NET_FRAME_EXTENTS");
-    if (!geometry || request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE ||
-        !windowManagerOffers(connection, geometry->root, request))
+    const xcb_window_t root = rootOf(connection, id);
+    const auto request = offered(connection, root, "_NET_REQUEST_FRAME_EXTENTS");
+    const auto extents = offered(connection, root, "_NET_FRAME_EXTENTS");
+    if (!request || !extents)
         return std::nullopt;
 
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = id;
-    message.type = request;
-    xcb_send_event(connection, 0, geometry->root,
+    message.type = *request;
+    xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
 
     const QDeadlineTimer deadline(AnswerTimeMs);
     do {
-        if (const auto frame = frameExtentsOf(connection, id, extents))
+        if (const auto frame = frameExtentsOf(connection, id, *extents))
             return inWindowPixels(*frame, window->devicePixelRatio());
         QThread::msleep(1);
     } while (!deadline.hasExpired());

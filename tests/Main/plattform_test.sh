@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs the platform test in a real X server (xcb), in one under a window manager that frames the
-# window on top only (metacity, as GNOME on X) or on every side (openbox), or in a headless
-# Wayland compositor, without a frame (wayland) or with the frame Qt draws itself where the
-# compositor draws none (wayland_qt_frame, as under GNOME's mutter).
+# Runs the platform test in a real X server (xcb); in one under a window manager that frames the
+# window on top only (metacity, as GNOME on X) or on every side (openbox), or under metacity made
+# to tell the frame only once it has framed the window (metacity_late, as kwin on X); or in a
+# headless Wayland compositor, without a frame (wayland) or with the frame Qt draws itself where
+# the compositor draws none (wayland_qt_frame, as under GNOME's mutter).
 set -euo pipefail
 platform="$1"
 test="$2"
@@ -15,7 +16,8 @@ case "$platform" in
 xcb)
     exec xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb "$test"
     ;;
-metacity | openbox)
+metacity | openbox | metacity_late)
+    wm="${platform%_late}"
     work="$(mktemp -d)"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
@@ -28,7 +30,7 @@ metacity | openbox)
     [ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
     DISPLAY=":$(cat "$work/display")"
     export DISPLAY
-    "$platform" >"$work/wm.log" 2>&1 &
+    "$wm" >"$work/wm.log" 2>&1 &
     wm_pid=$!
     # The window manager is up once it names its check window on the root window.
     for _ in $(seq 50); do
@@ -36,9 +38,10 @@ metacity | openbox)
         sleep 0.1
     done
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
-        { echo "$platform did not come up:"; cat "$work/wm.log"; exit 1; }
+        { echo "$wm did not come up:"; cat "$work/wm.log"; exit 1; }
     frame=all
-    [ "$platform" = metacity ] && frame=top
+    [ "$wm" = metacity ] && frame=top
+    [ "$platform" = metacity_late ] && export ACHTDAMEN_TEST_FRAME_LATE=1
     ACHTDAMEN_TEST_FRAME="$frame" QT_QPA_PLATFORM=xcb "$test"
     ;;
 wayland | wayland_qt_frame)
