@@ -90,10 +90,11 @@ xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
 
 std::optional<QMargins> requestFrameExtents(QWindow *window)
 {
+    // Qt's offscreen platform offers the X interface too, without a connection.
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window->handle())
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window->handle())
         return std::nullopt;
-    xcb_connection_t *connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_window_t root = rootOf(connection, id);
     const auto request = offered(connection, root, "_NET_REQUEST_FRAME_EXTENTS");
