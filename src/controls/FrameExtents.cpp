@@ -17,7 +17,7 @@
 namespace {
 // A window manager that offers the question answers it at once; this only bounds one that
 // does not keep its word.
-constexpr int AnswerTimeMs = 1000;
+constexpr int AnswerTimeMs = 2000;
 
 struct FreeReply
 {

@@ -19,7 +19,8 @@
 using namespace Qt::StringLiterals;
 
 // Runs on a real windowing system (X11 under Xvfb, Wayland under a headless compositor): the
-// window opens, shows a search and closes, and the toolkit has nothing to complain about.
+// window opens, shows a search and closes, and the toolkit has nothing to complain about; it
+// opens with the layout's outer size and place, whatever frame the window manager gives it.
 class PlattformTest : public QObject
 {
     Q_OBJECT
@@ -99,6 +100,7 @@ bool hasExpectedShape(const QMargins &frame)
         return frame.top() > 0 && frame.left() > 0 && frame.right() > 0 && frame.bottom() > 0;
     return frame.isNull();
 }
+
 // Makes the running window manager one that does not tell a window's frame before mapping it, as
 // kwin on X: it no longer lists the question among what it supports.
 void withdrawFrameRequest()
@@ -151,8 +153,7 @@ void PlattformTest::opensSearchesAndClosesQuietly()
 void PlattformTest::outerSizeAndPlaceAsTheLayoutSays()
 {
     // A window manager that reports its frame only once it has framed the window (as kwin does
-    // on X): the window can take its size only then, after its first picture, and Qt keeps the
-    // frame it found before.
+    // on X): the window can take its size only then, after its first picture.
     const bool frameToldLate = qEnvironmentVariableIsSet("ACHTDAMEN_TEST_FRAME_LATE");
     if (frameToldLate)
         withdrawFrameRequest();
@@ -175,12 +176,11 @@ void PlattformTest::outerSizeAndPlaceAsTheLayoutSays()
                       QSize(398, 300));
     if (isX11())
         QTRY_COMPARE(outerRectOnX(id), outer);
-    if (!frameToldLate) {
-        QTRY_COMPARE(form.frameGeometry().size(), outer.size());
-        if (isX11())
-            QCOMPARE(form.frameGeometry(), outer);
+    QTRY_COMPARE(form.frameGeometry().size(), outer.size());
+    if (isX11())
+        QCOMPARE(form.frameGeometry(), outer);
+    if (!frameToldLate)
         QCOMPARE(firstPicture.size, form.size());
-    }
     Form1 = nullptr;
 }
 
