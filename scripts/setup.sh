@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages that are missing, for one of two purposes:
+# Installs the Debian packages that are missing, for one of three purposes:
 #   setup.sh program      building and running the program (what ./run.sh needs)
+#   setup.sh package      the program and its Debian package (what cpack -G DEB needs)
 #   setup.sh [everything] the program plus everything testing, packaging and benchmarking need
 set -euo pipefail
 
@@ -10,15 +11,17 @@ program_packages=(
     qt6-base-dev libgl-dev libxcb1-dev
     qt6-qpa-plugins qt6-wayland qt6-translations-l10n
 )
+# CPack's Debian generator finds the package's library dependencies with file and dpkg-shlibdeps.
+package_packages=(dpkg-dev file)
 test_packages=(
     fonts-dejavu-core
-    xvfb xauth
+    xvfb xauth xdotool
     metacity openbox x11-utils
     # Qt draws a window's frame on Wayland only where an EGL driver answers.
     weston libegl-mesa0
     valgrind
     at-spi2-core dbus-daemon python3-pyatspi
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream
     lintian man-db
     clang-format
     clang-14 libclang-rt-14-dev llvm-14
@@ -26,9 +29,10 @@ test_packages=(
 
 case "${1:-everything}" in
 program) packages=("${program_packages[@]}") ;;
-everything) packages=("${program_packages[@]}" "${test_packages[@]}") ;;
+package) packages=("${program_packages[@]}" "${package_packages[@]}") ;;
+everything) packages=("${program_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
 *)
-    echo "usage: setup.sh [program|everything]" >&2
+    echo "usage: setup.sh [program|package|everything]" >&2
     exit 2
     ;;
 esac
