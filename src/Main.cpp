@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Main.h"
 
+#include "common/FrameExtents.h"
 #include "common/TickClock.h"
-#include "controls/FrameExtents.h"
 #include "controls/TApplication.h"
 
 #include <QCloseEvent>
