@@ -58,7 +58,7 @@ void TForm1::setVisible(bool visible)
         // An X window manager that can be asked tells its frame before the window is mapped:
         // the first picture then has the outer size already.
         create();
-        if (const auto frame = requestFrameExtents(windowHandle()))
+        if (const auto frame = common::requestFrameExtents(windowHandle()))
             placeInsideFrame(*frame);
     }
     QScrollArea::setVisible(visible);

@@ -88,7 +88,7 @@ xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
 }
 } // namespace
 
-std::optional<QMargins> requestFrameExtents(QWindow *window)
+std::optional<QMargins> common::requestFrameExtents(QWindow *window)
 {
     // Qt's offscreen platform offers the X interface too, without a connection.
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
