@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Main.h"
 
+#include "Narration.h"
 #include "controls/TApplication.h"
 #include "controls/TickClock.h"
 
@@ -27,6 +28,7 @@ constexpr int FontPixelSize = 13;
 TForm1::TForm1(QWidget *parent) : QScrollArea(parent), uhr(std::make_unique<TickClock>())
 {
     setupUi(this);
+    erzaehler = std::make_unique<Narration>(*this);
     QFont pixelFont = font();
     pixelFont.setPixelSize(FontPixelSize);
     pixelFont.setWeight(QFont::Normal);
@@ -142,6 +144,7 @@ void TForm1::StartBtnClick()
 
 void TForm1::startBefehl()
 {
+    erzaehler->searchStarted(uhr->ticks());
     StartBtn->setText(u"weiter"_s);
     StartBtn->setEnabled(false);
     Abbruch = false;
@@ -173,6 +176,8 @@ bool TForm1::spaltenschritt()
 {
     if (Abbruch || Anzahl(Stellung) == 8 || beenden) {
         StartBtn->setEnabled(true);
+        if (!beenden)
+            erzaehler->searchStopped(Anzahl(Stellung) == 8, ZugNrEdit->number(), Stellung);
         return false;
     }
     const int spalte = Anzahl(Stellung) + 1;
@@ -204,6 +209,8 @@ bool TForm1::zug(int spalte, int zeile)
     const bool frei = stellungOK(Stellung);
     TApplication::ProcessMessages();
     const int zugzeit = SpinEdit1->value();
+    erzaehler->moveShown(spalte, zeile, !frei, ZugNrEdit->number(), Anzahl(Stellung), zugzeit,
+                         uhr->ticks());
     if (zugzeit > 0)
         pause(std::min(zugzeit, MaxZugzeit));
     return frei;
