@@ -207,10 +207,11 @@ bool TForm1::zug(int spalte, int zeile)
     Stellung[spalte] = zeile;
     SG->setCell(spalte, zeile, u"D"_s);
     const bool frei = stellungOK(Stellung);
+    // Said as the move is shown; the move time tells whether speech can follow every move.
+    erzaehler->moveShown(spalte, zeile, !frei, ZugNrEdit->number(), Anzahl(Stellung),
+                         SpinEdit1->value(), uhr->ticks());
     TApplication::ProcessMessages();
     const int zugzeit = SpinEdit1->value();
-    erzaehler->moveShown(spalte, zeile, !frei, ZugNrEdit->number(), Anzahl(Stellung), zugzeit,
-                         uhr->ticks());
     if (zugzeit > 0)
         pause(std::min(zugzeit, MaxZugzeit));
     return frei;
