@@ -16,6 +16,7 @@ test_packages=(
     weston
     valgrind
     at-spi2-core dbus-daemon python3-pyatspi
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng openbox xdotool
     desktop-file-utils appstream dpkg-dev file
     lintian man-db
     clang-format
