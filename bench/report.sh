@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the benchmarks and prints one table of the program's speed and size figures, with the
 # machine they were taken on, beside the floor (bench/floor_bench.cpp: the least a move must do
-# on Qt Widgets) measured in the same run. Takes about five minutes, one of them the callgrind runs
+# on Qt Widgets) measured in the same run, and the same with the screen reader Orca listening.
+# Takes about five minutes, one of them the callgrind runs
 # (--no-callgrind leaves it out). Timings are medians of one run; on a shared machine compare
 # them with each other rather than with another day's.
 set -euo pipefail
@@ -34,6 +35,10 @@ figures() {
     echo "floor_moves_per_s=$(field moves_per_s <<<"$floor" | median)"
     echo "floor_grid_paints=$(field grid_paints <<<"$floor" | head -n 1)"
     echo "floor_allocations_per_move=$(field allocations_per_move <<<"$floor" | head -n 1)"
+
+    runs="$(for _ in 1 2 3 4 5; do "$bench/achtdamen_bench" first; done)"
+    echo "first_ms=$(field first_ms <<<"$runs" | median)"
+    echo "first_moves_per_s=$(field moves_per_s <<<"$runs" | median)"
 
     runs="$(for _ in 1 2 3; do "$bench/achtdamen_bench" cpu 4; done)"
     echo "cpu_percent=$(field cpu_percent <<<"$runs" | median)"
@@ -88,6 +93,17 @@ A11Y_SESSION_SECONDS=300 "$root/scripts/a11y-session.sh" run "$root/bench/listen
     "$bench/achtdamen_bench" 3 >"$work/a11y" 2>"$work/a11y.log"
 a11y_moves_per_s="$(field moves_per_s <"$work/a11y" | median)"
 a11y_grid_paints="$(field grid_paints <"$work/a11y" | head -n 1)"
+
+# The screen reader Orca itself, under a window manager in an X window, as a blind user runs it.
+echo "Measuring in an X window with Orca listening ..." >&2
+A11Y_SESSION_SECONDS=300 "$root/scripts/a11y-session.sh" orca-run "$root/bench/orca_listened.sh" \
+    "$bench/achtdamen_bench" 5 >"$work/orca" 2>"$work/orca.log"
+orca_first_ms="$(field first_ms <"$work/orca" | median)"
+orca_first_moves_per_s="$(grep first_ms "$work/orca" | field moves_per_s | median)"
+orca_moves_per_s="$(grep grid_paints "$work/orca" | field moves_per_s | median)"
+orca_first_deluges="$(sed -n 's/^first_deluges=//p' "$work/orca")"
+orca_keys_held="$(sed -n 's/^first_keys_held_back=//p' "$work/orca")"
+orca_cycle_deluges="$(sed -n 's/^cycle_deluges=//p' "$work/orca")"
 
 get() { sed -n "s/^$2=//p" "$work/$1"; }
 
@@ -159,6 +175,18 @@ row "1 Grid paints in that cycle (every move painted), ours" "$(o grid_paints)" 
         "$(x floor_grid_paints)")"
 row "1 The same with a screen reader listening, median of 3" "-" "$a11y_moves_per_s" "-" \
     "all painted" "$(meets "v == $(o moves)" "$a11y_grid_paints")"
+row "1 Start to the first solution at 0 ms (876 moves), median of 5 (ms)" "$(o first_ms)" \
+    "$(x first_ms)" "-" "-" "-"
+row "1 The same with Orca listening (X), median of 5 (ms)" "-" "$orca_first_ms" \
+    "$(ratio "$orca_first_ms" "$(x first_ms)") / no reader" "<= 2 x without a reader" \
+    "$(meets "v <= 2 * $(x first_ms)" "$orca_first_ms")"
+row "1 Its moves/s, with Orca / without a reader" "$(o first_moves_per_s)" \
+    "$orca_first_moves_per_s / $(x first_moves_per_s)" "-" "-" "-"
+row "1 Orca's deluge log lines / keys held back, in those runs" "-" \
+    "$orca_first_deluges / $orca_keys_held" "-" "0 / 0" \
+    "$(meets 'v == 0' "$orca_first_deluges" "$orca_keys_held")"
+row "1 Painted moves/s, 93 Starts, with Orca listening, median of 5" "-" "$orca_moves_per_s" "-" \
+    "deluge lines: $orca_cycle_deluges" "-"
 ir_ratio="$(ratio "$ir_per_move" "$floor_ir_per_move")"
 row "2 Instructions per move, callgrind, search only" "$ir_per_move" "-" "$ir_ratio" \
     "<= 150000; / floor <= 1.3" \

@@ -111,6 +111,12 @@ void ReaderPacing::bringUpToDate()
     }
 }
 
+bool ReaderPacing::holdsBack(const QObject *object)
+{
+    return holdingPacing && object &&
+           (object == holdingPacing->board || object == holdingPacing->lamp);
+}
+
 void ReaderPacing::filter(QAccessibleEvent *event)
 {
     if (holdingPacing && !holdingPacing->isHeldBack(event))

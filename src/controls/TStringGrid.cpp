@@ -3,6 +3,7 @@
 
 #include "Colors.h"
 #include "Edges.h"
+#include "ReaderPacing.h"
 #include "TStringGridAccessible.h"
 
 #include <QAccessible>
@@ -48,8 +49,9 @@ void TStringGrid::setCell(int col, int row, const QString &text)
     // Most writes clear a cell; its empty text needs no look-up.
     stored = text.isEmpty() ? empty : preparedText(text);
     markForRepaint(col, row);
-    // Costs a single check per write while no screen reader listens.
-    if (QAccessible::isActive())
+    // Costs a single check per write while no screen reader listens, and one more while a
+    // search holds the board's changes back for the reader.
+    if (QAccessible::isActive() && !ReaderPacing::holdsBack(this))
         TStringGridAccessible::announceCellChange(this, col, row);
 }
 
