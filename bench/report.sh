@@ -175,17 +175,17 @@ row "1 Grid paints in that cycle (every move painted), ours" "$(o grid_paints)" 
         "$(x floor_grid_paints)")"
 row "1 The same with a screen reader listening, median of 3" "-" "$a11y_moves_per_s" "-" \
     "all painted" "$(meets "v == $(o moves)" "$a11y_grid_paints")"
-row "1 Start to the first solution at 0 ms (876 moves), median of 5 (ms)" "$(o first_ms)" \
+row "1 First solution at 0 ms (876 moves), median of 5 (ms)" "$(o first_ms)" \
     "$(x first_ms)" "-" "-" "-"
-row "1 The same with Orca listening (X), median of 5 (ms)" "-" "$orca_first_ms" \
-    "$(ratio "$orca_first_ms" "$(x first_ms)") / no reader" "<= 2 x without a reader" \
+row "1 The same with Orca listening, median of 5 (ms)" "-" "$orca_first_ms" \
+    "$(ratio "$orca_first_ms" "$(x first_ms)") x" "<= 2 x without a reader" \
     "$(meets "v <= 2 * $(x first_ms)" "$orca_first_ms")"
-row "1 Its moves/s, with Orca / without a reader" "$(o first_moves_per_s)" \
+row "1 Its moves/s; in X with Orca / without a reader" "$(o first_moves_per_s)" \
     "$orca_first_moves_per_s / $(x first_moves_per_s)" "-" "-" "-"
-row "1 Orca's deluge log lines / keys held back, in those runs" "-" \
+row "1 Orca: deluge log lines / keys held back, those runs" "-" \
     "$orca_first_deluges / $orca_keys_held" "-" "0 / 0" \
     "$(meets 'v == 0' "$orca_first_deluges" "$orca_keys_held")"
-row "1 Painted moves/s, 93 Starts, with Orca listening, median of 5" "-" "$orca_moves_per_s" "-" \
+row "1 Painted moves/s, 93 Starts, Orca listening, median of 5" "-" "$orca_moves_per_s" "-" \
     "deluge lines: $orca_cycle_deluges" "-"
 ir_ratio="$(ratio "$ir_per_move" "$floor_ir_per_move")"
 row "2 Instructions per move, callgrind, search only" "$ir_per_move" "-" "$ir_ratio" \
