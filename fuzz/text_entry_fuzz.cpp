@@ -50,9 +50,12 @@ void check(bool holds, const char *expectation, const QString &text)
         fail(expectation, text);
 }
 
+enum class Beyond { NoNumber, NearestEnd };
+
 // The whole text as a decimal int32, from its ASCII form by std::from_chars, which shares nothing
-// with parseWholeNumber: an optional sign, then digits only.
-std::optional<std::int32_t> referenceNumber(QStringView text)
+// with parseWholeNumber: an optional sign, then digits only. A whole number beyond the range is
+// none, or reads as the nearest end of the range.
+std::optional<std::int32_t> referenceNumber(QStringView text, Beyond beyond = Beyond::NoNumber)
 {
     std::string ascii;
     for (const QChar ch : text) {
@@ -69,7 +72,11 @@ std::optional<std::int32_t> referenceNumber(QStringView text)
     std::int32_t value = 0;
     const char *end = digits.data() + digits.size();
     const auto [stop, error] = std::from_chars(digits.data(), end, value);
-    if (error != std::errc{} || stop != end)
+    if (stop != end)
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range && beyond == Beyond::NearestEnd)
+        return digits.starts_with('-') ? INT32_MIN : INT32_MAX;
+    if (error != std::errc{})
         return std::nullopt;
     return value;
 }
@@ -239,7 +246,11 @@ void Fields::checkReadings() const
     const std::optional<std::int32_t> number = referenceNumber(text);
     check(parseWholeNumber(text) == number, "parseWholeNumber reads the whole number or none",
           text);
-    check(field->value() == number.value_or(MinValue),
+    const std::optional<std::int32_t> moveTime = referenceNumber(text, Beyond::NearestEnd);
+    check(parseWholeNumberSaturated(text) == moveTime,
+          "parseWholeNumberSaturated reads a whole number beyond the range as its nearest end",
+          text);
+    check(field->value() == moveTime.value_or(MinValue),
           "the move time reads its text, or its minimum when that is no number", text);
     check(counter->number() == referenceNumber(counter->text()).value_or(0),
           "the counter reads its text, or 0 when that is no number", counter->text());
@@ -287,7 +298,7 @@ void Fields::type(const QString &typed, Qt::KeyboardModifiers modifiers)
 void Fields::leave(Qt::FocusReason leaving, Qt::FocusReason entering)
 {
     const QString before = edit->text();
-    const std::optional<std::int32_t> number = referenceNumber(before);
+    const std::optional<std::int32_t> number = referenceNumber(before, Beyond::NearestEnd);
     neighbour->setFocus(leaving);
     check(!field->hasFocus(), "the focus leaves the field", before);
     const QString after = edit->text();
@@ -295,7 +306,7 @@ void Fields::leave(Qt::FocusReason leaving, Qt::FocusReason entering)
         check(after == clampedText(*number), "leaving clamps a number out of bounds", before);
     else
         check(after == before, "leaving keeps a number within bounds, or no number", before);
-    const std::optional<std::int32_t> left = referenceNumber(after);
+    const std::optional<std::int32_t> left = referenceNumber(after, Beyond::NearestEnd);
     check(!left || (*left >= MinValue && *left <= MaxValue),
           "after leaving, the text is within bounds or no number", after);
 
@@ -371,6 +382,10 @@ void Fields::run(FuzzedDataProvider &input)
             const QString text = consumeCodeUnits(input);
             check(parseWholeNumber(text) == referenceNumber(text),
                   "parseWholeNumber reads the whole number or none", text);
+            check(parseWholeNumberSaturated(text) == referenceNumber(text, Beyond::NearestEnd),
+                  "parseWholeNumberSaturated reads a whole number beyond the range as its "
+                  "nearest end",
+                  text);
             field->setText(text);
             counter->setText(text);
             break;

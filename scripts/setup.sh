@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages that are missing, for one of two purposes:
+# Installs the Debian packages that are missing, for one of three purposes:
 #   setup.sh program      building and running the program (what ./run.sh needs)
+#   setup.sh package      the program and its Debian package (what cpack -G DEB needs)
 #   setup.sh [everything] the program plus everything testing, packaging and benchmarking need
 set -euo pipefail
 
 program_packages=(
     build-essential cmake
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev libxcb1-dev
     qt6-qpa-plugins qt6-wayland qt6-translations-l10n
 )
+# CPack's Debian generator finds the package's library dependencies with file and dpkg-shlibdeps.
+package_packages=(dpkg-dev file)
 test_packages=(
     fonts-dejavu-core
-    xvfb xauth
+    xvfb xauth xdotool
     weston
     valgrind
     at-spi2-core dbus-daemon python3-pyatspi
-    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng openbox xdotool
-    desktop-file-utils appstream dpkg-dev file
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng openbox
+    desktop-file-utils appstream
     lintian man-db
     clang-format
     clang-14 libclang-rt-14-dev llvm-14
@@ -25,9 +28,10 @@ test_packages=(
 
 case "${1:-everything}" in
 program) packages=("${program_packages[@]}") ;;
-everything) packages=("${program_packages[@]}" "${test_packages[@]}") ;;
+package) packages=("${program_packages[@]}" "${package_packages[@]}") ;;
+everything) packages=("${program_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
 *)
-    echo "usage: setup.sh [program|everything]" >&2
+    echo "usage: setup.sh [program|package|everything]" >&2
     exit 2
     ;;
 esac

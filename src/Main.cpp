@@ -9,6 +9,8 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 
+#include <xcb/xproto.h>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +65,20 @@ void TForm1::closeEvent(QCloseEvent *event)
     // A running search ends at once, so that the program ends promptly.
     beenden = true;
     QScrollArea::closeEvent(event);
+}
+
+bool TForm1::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    // Another client can destroy the X window outright (xdotool windowclose, xkill -id) rather
+    // than ask it to close. Qt then keeps a window nobody can see or close, and the program would
+    // run on with no window; its end is taken as a close request.
+    if (eventType == "xcb_generic_event_t") {
+        const auto *xEvent = static_cast<const xcb_generic_event_t *>(message);
+        if ((xEvent->response_type & ~0x80) == XCB_DESTROY_NOTIFY &&
+            static_cast<const xcb_destroy_notify_event_t *>(message)->window == winId())
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+    return QScrollArea::nativeEvent(eventType, message, result);
 }
 
 void TForm1::fitLabelsToText()

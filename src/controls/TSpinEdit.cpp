@@ -8,14 +8,19 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
 TSpinEdit::TSpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
 {
     // Connected first, so that whatever else hears of a change reads the new value.
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { parsed.reset(); });
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString &text) {
+        parsed.reset();
+        currentText = text;
+    });
     setValue(0);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &TSpinEdit::keepUndoHistoryBounded);
     connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::announceValue);
     connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::keepCursorAndSelectionInText);
     connect(lineEdit(), &QLineEdit::cursorPositionChanged, this,
@@ -37,6 +42,50 @@ void TSpinEdit::keepCursorAndSelectionInText()
         edit->setCursorPosition(length);
 }
 
+void TSpinEdit::keepUndoHistoryBounded()
+{
+    // Qt's line edit records every character typed, pasted or removed until its text is set
+    // anew, so that pasting into a full field over and over grew its memory by a megabyte each
+    // time. Past the bound the history begins again, with the latest edit still to undo.
+    QLineEdit *const edit = lineEdit();
+    if (edit->isRedoAvailable()) // an undo, which records nothing
+        return;
+    // The line edit tells of an edit before it tells of the new text.
+    const QString before = currentText;
+    const QString after = edit->text();
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype start = 0;
+    while (start < shorter && before[start] == after[start])
+        ++start;
+    qsizetype end = 0;
+    while (end < shorter - start &&
+           before[before.size() - 1 - end] == after[after.size() - 1 - end])
+        ++end;
+    const qsizetype removed = before.size() - start - end;
+    const qsizetype inserted = after.size() - start - end;
+    undoHistoryCharacters += removed + inserted;
+    if (undoHistoryCharacters <= UndoHistoryCharacters)
+        return;
+    undoHistoryCharacters = removed + inserted;
+
+    // Once the line edit has finished the edit: it does not expect its text to change while it
+    // tells of one. The text and the rest of the field have seen the edit; only the history
+    // changes, unless another edit came first.
+    QMetaObject::invokeMethod(
+        this,
+        [edit, before, after, start, removed, inserted] {
+            if (edit->text() != after || edit->isRedoAvailable())
+                return;
+            const int cursor = edit->cursorPosition();
+            const QSignalBlocker quiet(edit);
+            edit->setText(before);
+            edit->setSelection(static_cast<int>(start), static_cast<int>(removed));
+            edit->insert(after.sliced(start, inserted));
+            edit->setCursorPosition(cursor);
+        },
+        Qt::QueuedConnection);
+}
+
 void TSpinEdit::announceValue()
 {
     // The value is the text, so a screen reader hears of every change to it, typed or stepped.
@@ -49,7 +98,7 @@ void TSpinEdit::announceValue()
 int TSpinEdit::value() const
 {
     if (!parsed)
-        parsed = parseWholeNumber(lineEdit()->text());
+        parsed = parseWholeNumberSaturated(lineEdit()->text());
     return parsed->value_or(minimum);
 }
 
@@ -60,7 +109,9 @@ void TSpinEdit::setValue(int value)
 
 void TSpinEdit::setText(const QString &text)
 {
+    // Setting the text clears the line edit's undo history.
     lineEdit()->setText(text);
+    undoHistoryCharacters = 0;
 }
 
 int TSpinEdit::clamped(std::int64_t value) const

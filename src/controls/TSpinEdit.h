@@ -30,7 +30,8 @@ public:
     int maxValue() const { return maximum; }
     void setMaxValue(int value) { maximum = value; }
 
-    // The text as a whole number; a text that is none reads as MinValue.
+    // The text as a whole number, one beyond the 32-bit range as the nearest end of it; a text
+    // that is none reads as MinValue.
     int value() const;
     void setValue(int value);
     // Sets the text as it stands, as pasting does.
@@ -51,6 +52,11 @@ private:
     int clamped(std::int64_t value) const;
     void announceValue();
     void keepCursorAndSelectionInText();
+    void keepUndoHistoryBounded();
+
+    // How many characters the edits that undo can reach may have changed in all, the latest
+    // edit aside: more than typing ever needs, and a few megabytes of the line edit's records.
+    static constexpr qsizetype UndoHistoryCharacters = 32767;
 
     int step = 1;
     int minimum = 0;
@@ -58,4 +64,7 @@ private:
     // The text's number, read once after each change of the text: the search reads the field at
     // every move. Empty while the text is new; an empty inner value for a text that is no number.
     mutable std::optional<std::optional<std::int32_t>> parsed;
+    // The text as last changed, and what the edits since the history last began have changed.
+    QString currentText;
+    qsizetype undoHistoryCharacters = 0;
 };

@@ -5,7 +5,9 @@
 #include <QPaintEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -174,6 +176,158 @@ QRect areaOf(const QImage &image, const QRect &area, const QColor &colour)
     return found;
 }
 
+// One trial placement of a round of the search, as a plain depth-first recursion makes it: the
+// queens of columns 1 to `spalte` after the move, and whether the new one is safe.
+struct Versuch
+{
+    std::array<int, 9> zeilen{}; // 1 to 8 used
+    int spalte = 0;
+    bool frei = false;
+};
+
+void versuche(std::array<int, 9> &zeilen, int spalte, std::vector<Versuch> &runde)
+{
+    for (int zeile = 1; zeile <= 8; ++zeile) {
+        bool frei = true;
+        for (int links = 1; links < spalte; ++links)
+            frei = frei && !greiftAn(links, zeilen[links], spalte, zeile);
+        zeilen[spalte] = zeile;
+        runde.push_back({zeilen, spalte, frei});
+        zeilen[spalte] = 0;
+        // After a solution the search goes on in column 7: column 8 has no other safe row.
+        if (frei && spalte == 8)
+            return;
+        if (frei) {
+            zeilen[spalte] = zeile;
+            versuche(zeilen, spalte + 1, runde);
+            zeilen[spalte] = 0;
+        }
+    }
+}
+
+// What the window must show when the search has stopped, worked out from the round of trials
+// alone: the queens, the lamp, the counter, the Start button and where the focus is.
+struct Halt
+{
+    std::array<int, 9> zeilen{};
+    TColor lampe = clWhite;
+    int zuege = 0;
+    QString startText = u"Start"_s;
+    bool abgebrochen = false; // the focus is then on Start, else on Abbruch
+
+    int damen() const
+    {
+        return static_cast<int>(
+            std::count_if(zeilen.begin() + 1, zeilen.end(), [](int zeile) { return zeile != 0; }));
+    }
+    QString zelle(int spalte, int zeile) const
+    {
+        if (spalte == 0)
+            return zeile == 0 ? QString() : QString::number(zeile);
+        if (zeile == 0)
+            return zeilen[spalte] == 0 ? u"D"_s : QString();
+        return zeilen[spalte] == zeile ? u"D"_s : QString();
+    }
+};
+
+// The search as a user drives it, on the round of trials: each Start goes on from the stop
+// before, and an abort during a move lets that column finish its moves first.
+class Referenz
+{
+public:
+    Referenz()
+    {
+        std::array<int, 9> leer{};
+        versuche(leer, 1, runde);
+    }
+
+    qsizetype rundenLaenge() const { return runde.size(); }
+
+    // A Start, aborted during the given move of it, or not at all for 0.
+    const Halt &start(int abbruchImZug)
+    {
+        // Start takes back the queens of columns 8 and 7; with seven queens standing, column 8
+        // is not tried for them.
+        if (halt.damen() == 7) {
+            while (runde[naechster].spalte == 8)
+                naechster = (naechster + 1) % runde.size();
+        }
+        halt.zuege = 0;
+        halt.startText = u"weiter"_s;
+        halt.abgebrochen = false;
+        for (;;) {
+            const Versuch &zug = runde[naechster];
+            naechster = (naechster + 1) % runde.size();
+            ++halt.zuege;
+            halt.abgebrochen = halt.abgebrochen || halt.zuege == abbruchImZug;
+            halt.lampe = zug.frei ? clLime : clRed;
+            const bool spalteFertig = zug.frei || zug.zeilen[zug.spalte] == 8;
+            if (!spalteFertig)
+                continue;
+            halt.zeilen = zug.zeilen;
+            if (!zug.frei) {
+                // The backtrack takes back the queen tried and the one of the column before.
+                halt.zeilen[zug.spalte] = 0;
+                if (zug.spalte > 1)
+                    halt.zeilen[zug.spalte - 1] = 0;
+            }
+            if ((zug.frei && zug.spalte == 8) || halt.abgebrochen)
+                return halt;
+        }
+    }
+
+private:
+    std::vector<Versuch> runde;
+    std::size_t naechster = 0;
+    Halt halt;
+};
+
+QString farbname(QRgb farbe)
+{
+    return QColor(farbe).name();
+}
+
+// What differs between the window, as its backing store shows it, and the stop worked out.
+QString weichtAb(TForm1 &form, const Halt &halt)
+{
+    QCoreApplication::processEvents();
+    const QImage bild = flushed(form).convertToFormat(QImage::Format_RGB32);
+    if (bild.isNull())
+        return u"the window has no backing store image to read"_s;
+    for (int zeile = 0; zeile < TStringGrid::RowCount; ++zeile) {
+        for (int spalte = 0; spalte < TStringGrid::ColCount; ++spalte) {
+            const QString text = halt.zelle(spalte, zeile);
+            if (form.SG->cell(spalte, zeile) != text) {
+                return u"cell (%1,%2) holds \"%3\" instead of \"%4\""_s.arg(spalte).arg(zeile).arg(
+                    form.SG->cell(spalte, zeile), text);
+            }
+            if ((inkIn(bild, cellOnForm(form, spalte, zeile)) > 0) != !text.isEmpty()) {
+                return u"cell (%1,%2) shows %3 on the screen"_s.arg(spalte).arg(zeile).arg(
+                    text.isEmpty() ? u"ink"_s : u"no text"_s);
+            }
+        }
+    }
+    const QPoint mitte = form.Shape1->mapTo(&form, form.Shape1->rect().center());
+    if (form.Shape1->brushColor() != halt.lampe || bild.pixel(mitte) != toRgb(halt.lampe)) {
+        return u"the lamp is %1 and shows %2 instead of %3"_s.arg(
+            farbname(toRgb(form.Shape1->brushColor())), farbname(bild.pixel(mitte)),
+            farbname(toRgb(halt.lampe)));
+    }
+    if (form.ZugNrEdit->text() != QString::number(halt.zuege))
+        return u"the counter reads %1 instead of %2"_s.arg(form.ZugNrEdit->text()).arg(halt.zuege);
+    if (form.StartBtn->text() != halt.startText || !form.StartBtn->isEnabled())
+        return u"Start reads \"%1\", %2"_s.arg(
+            form.StartBtn->text(), form.StartBtn->isEnabled() ? u"enabled"_s : u"disabled"_s);
+    QWidget *const fokus = halt.abgebrochen || halt.zuege == 0
+                               ? static_cast<QWidget *>(form.StartBtn)
+                               : form.AbbruchBtn;
+    if (QApplication::focusWidget() != fokus)
+        return u"the focus is not on %1"_s.arg(fokus->objectName());
+    // The counter, the buttons and everything else show what they hold, as a full repaint would.
+    if (bild != form.grab().toImage().convertToFormat(QImage::Format_RGB32))
+        return u"the screen differs from a full repaint"_s;
+    return {};
+}
 } // namespace
 
 class BildTest : public QObject
@@ -190,6 +344,9 @@ private slots:
     void countShowsEveryDigitWhole_data();
     void countShowsEveryDigitWhole();
     void aWriteToRowNineChangesNothing();
+    void firstLookOnScreen();
+    void everyKindOfStopOnScreen_data();
+    void everyKindOfStopOnScreen();
 };
 
 void BildTest::initTestCase()
@@ -340,13 +497,113 @@ void BildTest::aWriteToRowNineChangesNothing()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
+    QCoreApplication::processEvents();
+    const Geschrieben texteVorher(form);
     const QImage vorher = form.grab().toImage();
+    PaintLog gitter(*form.SG);
 
     form.SG->setCell(1, 9, u"D"_s);
     form.SG->setCell(9, 1, u"D"_s);
+    QCoreApplication::processEvents();
 
-    QCOMPARE(form.SG->cell(1, 9), QString());
+    // No cell of the grid took the text, and nothing was marked for repainting.
+    QVERIFY(Geschrieben(form).zellen == texteVorher.zellen);
+    QVERIFY2(gitter.painted.isEmpty(), "the grid was repainted");
     QCOMPARE(form.grab().toImage(), vorher);
+}
+
+void BildTest::firstLookOnScreen()
+{
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    const QString abweichung = weichtAb(form, Halt{});
+    QVERIFY2(abweichung.isEmpty(), qPrintable(abweichung));
+
+    // Fixed cells are raised: lit at the top and left, shaded at the bottom and right, where the
+    // border lets these show, with black lines; board cells are flat, with silver lines.
+    const QImage bild = flushed(form).convertToFormat(QImage::Format_RGB32);
+    const QPalette farben = form.SG->palette();
+    const auto farbe = [&farben](QPalette::ColorRole role) {
+        return farben.color(QPalette::Active, role).rgb();
+    };
+    QVERIFY(farbe(QPalette::Light) != farbe(QPalette::Button));
+    QVERIFY(farbe(QPalette::Dark) != farbe(QPalette::Button));
+    const QPoint ursprung = form.SG->mapTo(&form, QPoint());
+    for (int zeile = 0; zeile < TStringGrid::RowCount; ++zeile) {
+        for (int spalte = 0; spalte < TStringGrid::ColCount; ++spalte) {
+            const bool fest = spalte == 0 || zeile == 0;
+            const QRect ganz = form.SG->cellRect(spalte, zeile).translated(ursprung);
+            const QRect sichtbar = cellInGrid(form, spalte, zeile).translated(ursprung);
+            const QPoint innen = sichtbar.bottomRight() - QPoint(1, 1);
+            QList<std::pair<QPoint, QRgb>> erwartet;
+            if (fest) {
+                erwartet << std::pair{innen, farbe(QPalette::Button)}
+                         << std::pair{QPoint(ganz.center().x(), ganz.top()), farbe(QPalette::Light)}
+                         << std::pair{QPoint(ganz.left(), ganz.center().y()),
+                                      farbe(QPalette::Light)};
+                if (sichtbar.bottom() == ganz.bottom())
+                    erwartet << std::pair{QPoint(ganz.center().x(), ganz.bottom()),
+                                          farbe(QPalette::Dark)};
+                if (sichtbar.right() == ganz.right())
+                    erwartet << std::pair{QPoint(ganz.right(), ganz.center().y()),
+                                          farbe(QPalette::Dark)};
+            } else {
+                const bool aktuell = spalte == 1 && zeile == 1;
+                erwartet << std::pair{ganz.topLeft(),
+                                      farbe(aktuell ? QPalette::Highlight : QPalette::Base)}
+                         << std::pair{innen, farbe(aktuell ? QPalette::Highlight : QPalette::Base)};
+            }
+            if (sichtbar.right() == ganz.right())
+                erwartet << std::pair{QPoint(ganz.right() + 1, ganz.center().y()),
+                                      fest ? toRgb(clBlack) : toRgb(clSilver)};
+            for (const auto &[punkt, rgb] : erwartet) {
+                QVERIFY2(bild.pixel(punkt) == rgb,
+                         qPrintable(u"cell (%1,%2) at (%3,%4): %5 instead of %6"_s.arg(spalte)
+                                        .arg(zeile)
+                                        .arg(punkt.x() - ganz.left())
+                                        .arg(punkt.y() - ganz.top())
+                                        .arg(farbname(bild.pixel(punkt)), farbname(rgb))));
+            }
+        }
+    }
+}
+
+void BildTest::everyKindOfStopOnScreen_data()
+{
+    // The move during which Abbruch is clicked, for each Start in turn; 0 for none.
+    QTest::addColumn<QList<int>>("abbrueche");
+
+    QTest::newRow("a solution") << QList<int>{0};
+    QTest::newRow("an abort after an advance") << QList<int>{2};
+    QTest::newRow("an abort after a backtrack, then weiter") << QList<int>{61, 0};
+    QTest::newRow("an abort with seven queens, then weiter") << QList<int>{871, 0};
+    QTest::newRow("an abort in the first move of three Starts in turn") << QList<int>{869, 1, 1, 1};
+    QList<int> rundgang(93, 0);
+    QTest::newRow("the start over after the 92nd solution") << rundgang;
+    rundgang.back() = 866; // the first move from the empty board again
+    QTest::newRow("an abort at the start over") << rundgang;
+}
+
+// At every stop the screen shows what the search reached, as worked out from the order of the
+// trials alone: all cells, the lamp, the counter, the Start button and the focus.
+void BildTest::everyKindOfStopOnScreen()
+{
+    QFETCH(QList<int>, abbrueche);
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    fixture.setMoveTime(0);
+    Referenz referenz;
+    QCOMPARE(referenz.rundenLaenge(), 15398); // 14,533 moves to the 92nd solution, 1,741 on
+    for (qsizetype i = 0; i < abbrueche.size(); ++i) {
+        if (abbrueche[i] > 0)
+            fixture.clickDuringMove(abbrueche[i], form.AbbruchBtn);
+        fixture.pressStart();
+        const Halt &halt = referenz.start(abbrueche[i]);
+        const QString abweichung = weichtAb(form, halt);
+        QVERIFY2(
+            abweichung.isEmpty(),
+            qPrintable(u"at stop %1 (%2 moves): %3"_s.arg(i + 1).arg(halt.zuege).arg(abweichung)));
+    }
 }
 
 QTEST_MAIN(BildTest)

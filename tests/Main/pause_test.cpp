@@ -5,7 +5,26 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <ctime>
+
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+// The processor time this thread, the window's, has spent; a wait that blocks adds none.
+std::chrono::microseconds processorTime()
+{
+    timespec spent{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec));
+}
+
+enum class Wait { Pause, MoveInTheWindow };
+} // namespace
+
+Q_DECLARE_METATYPE(Wait)
 
 class PauseTest : public QObject
 {
@@ -17,6 +36,8 @@ private slots:
     void aPauseBeyondTheClocksRangeIsHeldAsLongAsItCanMeasure();
     void processesMessagesAtLeastOnce();
     void endsWithNoOutsideEvent();
+    void waitsWithoutUsingTheProcessor_data();
+    void waitsWithoutUsingTheProcessor();
     void holdsEachMoveForTheBoundedMoveTime_data();
     void holdsEachMoveForTheBoundedMoveTime();
 };
@@ -94,6 +115,38 @@ void PauseTest::endsWithNoOutsideEvent()
     QVERIFY(gemessen.elapsed() >= 30);
 }
 
+void PauseTest::waitsWithoutUsingTheProcessor_data()
+{
+    QTest::addColumn<Wait>("wait");
+    QTest::newRow("a pause of 1000 ms") << Wait::Pause;
+    QTest::newRow("a move held at move time 1000") << Wait::MoveInTheWindow;
+}
+
+// A second's wait blocks until its time is up: a wait that kept processing events instead
+// would spend most of that second on the processor, even on a busy machine.
+void PauseTest::waitsWithoutUsingTheProcessor()
+{
+    QFETCH(Wait, wait);
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    fixture.clickDuringMove(1, form.AbbruchBtn);
+    QCoreApplication::processEvents();
+
+    QElapsedTimer gemessen;
+    gemessen.start();
+    const std::chrono::microseconds vorher = processorTime();
+    if (wait == Wait::Pause)
+        form.pause(1000);
+    else
+        QCOMPARE(fixture.pressStart(), 1);
+    const std::chrono::microseconds verbraucht = processorTime() - vorher;
+
+    QVERIFY(gemessen.elapsed() >= 1000);
+    QVERIFY2(verbraucht < 100ms,
+             qPrintable(u"%1 ms of processor time in %2 ms"_s.arg(verbraucht.count() / 1000)
+                            .arg(gemessen.elapsed())));
+}
+
 void PauseTest::holdsEachMoveForTheBoundedMoveTime_data()
 {
     QTest::addColumn<QString>("zugzeit");
@@ -103,6 +156,10 @@ void PauseTest::holdsEachMoveForTheBoundedMoveTime_data()
     QTest::newRow("1000") << u"1000"_s << 1'000'001u;
     QTest::newRow("20") << u"20"_s << 20'001u;
     QTest::newRow("5000 is held 1000") << u"5000"_s << 1'000'001u;
+    QTest::newRow("2147483648 is held 1000") << u"2147483648"_s << 1'000'001u;
+    QTest::newRow("twenty nines are held 1000") << u"99999999999999999999"_s << 1'000'001u;
+    QTest::newRow("10,000 nines are held 1000") << QString(10'000, u'9') << 1'000'001u;
+    QTest::newRow("-2147483649, no pause") << u"-2147483649"_s << 0u;
     QTest::newRow("0, no pause") << u"0"_s << 0u;
     QTest::newRow("-20, no pause") << u"-20"_s << 0u;
     QTest::newRow("no number, no pause") << u"x"_s << 0u;

@@ -90,6 +90,8 @@ public:
 
     QString fehler;
     QString bilanz() const;
+    // What the close request met: a search, one stopping with or without a Start pending, or none.
+    const QString &geschlossenWie() const { return wieGeschlossen; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -533,20 +535,28 @@ void SoakTest::randomUserKeepsTheSearchConsistent_data()
     // build on two busy cores.
     allowPerTestFunction(aktionenJeSeed() * std::chrono::milliseconds(10));
     QTest::addColumn<uint>("seed");
+    QTest::addColumn<QString>("geschlossen"); // what the close request meets; empty: anything
     if (qEnvironmentVariableIsSet("SOAK_SEED")) {
         const uint seed = qEnvironmentVariable("SOAK_SEED").toUInt();
-        QTest::addRow("seed %u", seed) << seed;
+        QTest::addRow("seed %u", seed) << seed << QString();
         return;
     }
     // Seeds whose close request meets, in turn, a running search, one stopping with a Start
-    // pending, and no search at all.
-    for (const uint seed : {1u, 37u, 103u})
-        QTest::addRow("seed %u", seed) << seed;
+    // pending, and no search at all; another number of actions leads elsewhere.
+    const bool standard = aktionenJeSeed() == StandardAktionen;
+    const QList<std::pair<uint, QString>> seeds{
+        {1u, u"during a search"_s},
+        {37u, u"while stopping, with a Start pending"_s},
+        {103u, u"at rest"_s},
+    };
+    for (const auto &[seed, geschlossen] : seeds)
+        QTest::addRow("seed %u", seed) << seed << (standard ? geschlossen : QString());
 }
 
 void SoakTest::randomUserKeepsTheSearchConsistent()
 {
     QFETCH(uint, seed);
+    QFETCH(QString, geschlossen);
     FormFixture fixture;
     Soak soak(fixture.form(), seed, aktionenJeSeed());
     soak.lauf();
@@ -556,6 +566,8 @@ void SoakTest::randomUserKeepsTheSearchConsistent()
         qInfo().noquote() << soak.fehler;
     QVERIFY2(soak.fehler.isEmpty(), qPrintable(soak.fehler.section(u'\n', 0, 0)));
     qInfo().noquote() << soak.bilanz();
+    if (!geschlossen.isEmpty())
+        QCOMPARE(soak.geschlossenWie(), geschlossen);
 }
 
 QTEST_MAIN(SoakTest)

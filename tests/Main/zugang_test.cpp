@@ -39,21 +39,6 @@ QString rowsReadFromTable(QAccessibleTableInterface &table)
     return rows;
 }
 
-// The placement in the words the board's description uses.
-QString inWords(const TStellung &stellung)
-{
-    QStringList queens;
-    int inReserve = 0;
-    for (int spalte = 1; spalte <= 8; ++spalte) {
-        if (stellung[spalte] == 0)
-            ++inReserve;
-        else
-            queens << u"Spalte %1 Zeile %2"_s.arg(spalte).arg(stellung[spalte]);
-    }
-    return u"Damen: %1; in Reserve: %2"_s.arg(queens.isEmpty() ? u"keine"_s : queens.join(u", "_s))
-        .arg(inReserve);
-}
-
 // What the window's notice, its last accessible child, said last.
 QString lastSaid(TForm1 &form)
 {
@@ -264,15 +249,24 @@ void ZugangTest::theBoardSaysThePlacementInWords_data()
 {
     QTest::addColumn<int>("move");
     QTest::addColumn<QString>("rows");
-    QTest::newRow("the first move") << 1 << u"1"_s;
-    QTest::newRow("a trial with a conflict") << 12 << u"13521"_s;
-    QTest::newRow("the first solution") << 876 << u"15863724"_s;
+    QTest::addColumn<QString>("words");
+    QTest::newRow("the first move") << 1 << u"1"_s << u"Damen: Spalte 1 Zeile 1; in Reserve: 7"_s;
+    QTest::newRow("a trial with a conflict")
+        << 12 << u"13521"_s
+        << u"Damen: Spalte 1 Zeile 1, Spalte 2 Zeile 3, Spalte 3 Zeile 5, Spalte 4 Zeile 2, "
+           "Spalte 5 Zeile 1; in Reserve: 3"_s;
+    QTest::newRow("the first solution")
+        << 876 << u"15863724"_s
+        << u"Damen: Spalte 1 Zeile 1, Spalte 2 Zeile 5, Spalte 3 Zeile 8, Spalte 4 Zeile 6, "
+           "Spalte 5 Zeile 3, Spalte 6 Zeile 7, Spalte 7 Zeile 2, Spalte 8 Zeile 4; "
+           "in Reserve: 0"_s;
 }
 
 void ZugangTest::theBoardSaysThePlacementInWords()
 {
     QFETCH(int, move);
     QFETCH(QString, rows);
+    QFETCH(QString, words);
     FormFixture fixture;
     TForm1 &form = fixture.form();
     fixture.setMoveTime(0);
@@ -288,7 +282,7 @@ void ZugangTest::theBoardSaysThePlacementInWords()
     QCoreApplication::processEvents();
 
     QCOMPARE(zeilenVon(shown), rows);
-    QCOMPARE(said, inWords(shown));
+    QCOMPARE(said, words);
 }
 
 void ZugangTest::theMoveTimeFieldTellsItsRangeAndWhatItReads_data()

@@ -34,6 +34,7 @@ private slots:
     void enteringByTabSelectsTheWholeText();
     void undoAndRedoKeepTheCursorInTheText();
     void undoAndRedoLeaveNoSelectionBehind();
+    void pastesKeepTheUndoHistoryBounded();
 
 private:
     QPoint arrowButtonCentre(QStyle::SubControl button) const;
@@ -105,8 +106,24 @@ void TSpinEditTest::stepsTypesAndClampsOnLeaving_data()
         << u"1000"_s << Action::Empty << QString() << QString() << 0 << QString();
     QTest::newRow("pasting is not filtered")
         << u""_s << Action::Paste << u"12ab"_s << u"12ab"_s << 0 << u"12ab"_s;
-    QTest::newRow("beyond 32 bits") << u"99999999999"_s << Action::None << QString()
-                                    << u"99999999999"_s << 0 << u"99999999999"_s;
+    // Beyond the 32-bit range a whole number reads as the range's nearest end.
+    QTest::newRow("2147483647") << u"2147483647"_s << Action::None << QString() << u"2147483647"_s
+                                << 2147483647 << u"1000"_s;
+    QTest::newRow("2147483648, one beyond 32 bits") << u"2147483648"_s << Action::None << QString()
+                                                    << u"2147483648"_s << 2147483647 << u"1000"_s;
+    QTest::newRow("twenty nines") << u"99999999999999999999"_s << Action::None << QString()
+                                  << u"99999999999999999999"_s << 2147483647 << u"1000"_s;
+    QTest::newRow("-2147483649, one below 32 bits") << u"-2147483649"_s << Action::None << QString()
+                                                    << u"-2147483649"_s << int(INT32_MIN) << u"0"_s;
+    const QString tenThousandDigits = QString(10'000, u'9');
+    QTest::newRow("a pasted number of 10,000 digits")
+        << QString() << Action::Paste << tenThousandDigits << tenThousandDigits << 2147483647
+        << u"1000"_s;
+    QTest::newRow("10,000 digits up")
+        << tenThousandDigits << Action::Up << QString() << u"1000"_s << 1000 << u"1000"_s;
+    QTest::newRow("beyond 32 bits with a letter is no number")
+        << u"99999999999x"_s << Action::None << QString() << u"99999999999x"_s << 0
+        << u"99999999999x"_s;
 }
 
 void TSpinEditTest::stepsTypesAndClampsOnLeaving()
@@ -262,6 +279,41 @@ void TSpinEditTest::undoAndRedoLeaveNoSelectionBehind()
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     }
     QCOMPARE(field->text(), u"56"_s);
+}
+
+void TSpinEditTest::pastesKeepTheUndoHistoryBounded()
+{
+    // The line edit keeps a record for every character pasted or replaced; pasted over and over,
+    // a full field once grew the history by about a megabyte each time, for good.
+    field->setFocus();
+    auto *const edit = field->findChild<QLineEdit *>();
+    const QString ones(edit->maxLength(), u'1');
+    const QString twos(edit->maxLength(), u'2');
+    for (int paste = 0; paste < 20; ++paste) {
+        QGuiApplication::clipboard()->setText(paste % 2 == 0 ? ones : twos);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents(); // as between two keys in use
+    }
+    QCOMPARE(field->text(), twos);
+    QCOMPARE(edit->cursorPosition(), edit->maxLength());
+
+    // The last paste is undone and redone as ever; undo reaches no further than the one before.
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field->text(), ones);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(field->text(), twos);
+    int steps = 0;
+    for (; edit->isUndoAvailable() && steps < 20; ++steps)
+        edit->undo();
+    QVERIFY2(steps <= 2, qPrintable(u"undo went back %1 pastes"_s.arg(steps)));
+
+    // Typing goes on as usual after it.
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, u"40"_s);
+    QCOMPARE(field->text(), u"40"_s);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(field->text() != u"40"_s);
 }
 
 QTEST_MAIN(TSpinEditTest)

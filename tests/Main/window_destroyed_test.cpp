@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#include "FormFixture.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+// Runs on X11 under Xvfb: another client destroys the program's window outright, as
+// `xdotool windowclose` does, instead of asking it to close. A program whose only window is gone
+// ends, idle or in the middle of a search.
+class WindowDestroyedTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void theProgramEnds_data();
+    void theProgramEnds();
+};
+
+void WindowDestroyedTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+    QVERIFY2(!QStandardPaths::findExecutable(u"xdotool"_s).isEmpty(),
+             "xdotool is missing (Debian package xdotool)");
+}
+
+void WindowDestroyedTest::theProgramEnds_data()
+{
+    QTest::addColumn<bool>("imSuchlauf");
+    QTest::newRow("idle") << false;
+    QTest::newRow("during a move's pause") << true;
+}
+
+void WindowDestroyedTest::theProgramEnds()
+{
+    QFETCH(bool, imSuchlauf);
+    TForm1 form;
+    Form1 = &form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QString fenster = QString::number(form.winId());
+    int xdotool = -1;
+    const auto zerstoeren = [&] {
+        xdotool = QProcess::execute(u"xdotool"_s, {u"windowclose"_s, fenster});
+    };
+    if (imSuchlauf) {
+        // The move time stays 1000: the window goes in the first move's pause.
+        auto einmal = std::make_shared<QMetaObject::Connection>();
+        *einmal = connect(form.Shape1, &TShape::brushColorSet, &form, [=] {
+            disconnect(*einmal);
+            zerstoeren();
+        });
+        QTimer::singleShot(0, form.StartBtn, &QAbstractButton::click);
+    } else {
+        QTimer::singleShot(0, &form, zerstoeren);
+    }
+    // Should the program run on, a close request ends it, and the test fails.
+    bool liefWeiter = false;
+    QTimer::singleShot(std::chrono::seconds(10), &form, [&] {
+        liefWeiter = true;
+        form.close();
+    });
+
+    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(xdotool, 0);
+    QVERIFY2(!liefWeiter, "the program still ran 10 s after its window was destroyed");
+    QCOMPARE(form.ZugNrEdit->number(), imSuchlauf ? 1 : 0);
+    Form1 = nullptr;
+}
+
+QTEST_MAIN(WindowDestroyedTest)
+#include "window_destroyed_test.moc"
