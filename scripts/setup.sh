@@ -16,7 +16,9 @@ package_packages=(dpkg-dev file)
 test_packages=(
     fonts-dejavu-core
     xvfb xauth xdotool
-    weston
+    metacity openbox x11-utils
+    # Qt draws a window's frame on Wayland only where an EGL driver answers.
+    weston libegl-mesa0
     valgrind
     at-spi2-core dbus-daemon python3-pyatspi
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng openbox

@@ -2,12 +2,14 @@
 #include "Main.h"
 
 #include "Narration.h"
+#include "controls/FrameExtents.h"
 #include "controls/TApplication.h"
 #include "controls/TickClock.h"
 
 #include <QCloseEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QWindow>
 
 #include <xcb/xproto.h>
 
@@ -40,7 +42,7 @@ TForm1::TForm1(QWidget *parent) : QScrollArea(parent), uhr(std::make_unique<Tick
     addCrispIconSizes();
     viewport()->setBackgroundRole(QPalette::Window);
     resize(OuterSize);
-    centerOnScreen();
+    move(outerTopLeft());
 }
 
 TForm1::~TForm1() = default;
@@ -50,11 +52,30 @@ void TForm1::setTickClock(std::unique_ptr<TickClock> clock)
     uhr = std::move(clock);
 }
 
+void TForm1::setVisible(bool visible)
+{
+    const bool ersteAnzeige = visible && !gezeigt;
+    gezeigt = gezeigt || visible;
+    if (ersteAnzeige) {
+        // An X window manager that can be asked tells its frame before the window is mapped:
+        // the first picture then has the outer size already.
+        create();
+        if (const auto frame = requestFrameExtents(windowHandle()))
+            placeInsideFrame(*frame);
+    }
+    QScrollArea::setVisible(visible);
+    // A frame that Qt draws itself (Wayland) is known once the window is shown, before its
+    // first picture.
+    if (ersteAnzeige)
+        fitOuterSize(windowHandle()->frameMargins());
+}
+
 bool TForm1::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate && !aktiviert) {
         aktiviert = true;
-        fitOuterSize();
+        // Any other X window manager has framed the window by now, and says so.
+        fitOuterSize(windowHandle()->frameMargins());
         emit OnActivate();
     }
     return QScrollArea::event(event);
@@ -104,19 +125,36 @@ void TForm1::addCrispIconSizes()
     setWindowIcon(icon);
 }
 
-void TForm1::centerOnScreen()
+QPoint TForm1::outerTopLeft() const
 {
     const QSize screenSize = screen()->geometry().size();
-    move(std::max(0, (screenSize.width() - OuterSize.width()) / 2),
-         std::max(0, (screenSize.height() - OuterSize.height()) / 2));
+    return {std::max(0, (screenSize.width() - OuterSize.width()) / 2),
+            std::max(0, (screenSize.height() - OuterSize.height()) / 2)};
 }
 
-void TForm1::fitOuterSize()
+namespace {
+// A frame may have one side only, a title bar without borders. One without any side is not
+// known yet, or there is none.
+bool hasSides(const QMargins &frame)
 {
-    // The frame's size is known only once the window manager has framed the window.
-    const QSize frame = frameGeometry().size() - size();
-    if (!frame.isEmpty())
-        resize(OuterSize - frame);
+    return !frame.isNull();
+}
+} // namespace
+
+void TForm1::placeInsideFrame(const QMargins &frame)
+{
+    // Not yet mapped: the window manager would put the frame's corner where the inside's corner
+    // is asked for, so the inside is placed where the frame leaves it.
+    if (hasSides(frame) && windowState() == Qt::WindowNoState)
+        setGeometry(QRect(outerTopLeft(), OuterSize) - frame);
+}
+
+void TForm1::fitOuterSize(const QMargins &frame)
+{
+    // Shown and framed: the frame's corner stays where it is. A maximised or minimised window
+    // keeps its state.
+    if (hasSides(frame) && windowState() == Qt::WindowNoState)
+        resize(OuterSize.shrunkBy(frame));
 }
 
 void TForm1::FormActivate()

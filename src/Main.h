@@ -54,6 +54,8 @@ public:
     void zurueck(int zeile, int spalte);
 
     void setTickClock(std::unique_ptr<TickClock> clock);
+    // The first showing gives the window its outer size, where the frame is known by then.
+    void setVisible(bool visible) override;
 
 public slots:
     void FormActivate();
@@ -77,8 +79,9 @@ private:
     void zeigeUrteil(bool konflikt);
     void fitLabelsToText();
     void addCrispIconSizes();
-    void fitOuterSize();
-    void centerOnScreen();
+    QPoint outerTopLeft() const;
+    void placeInsideFrame(const QMargins &frame);
+    void fitOuterSize(const QMargins &frame);
 
     std::unique_ptr<TickClock> uhr;
     // Tells a screen reader what the search does, without flooding it.
@@ -93,10 +96,12 @@ private:
     //   has returned, unless an abort takes it back first.
     // - beenden: the window was closed; pause and column steps end at once and no queued Start
     //   runs, since quitting cannot end the nested message processing itself.
+    // - gezeigt: the window was shown once; its outer size is fitted at that first showing.
     // - aktiviert: the first activation was seen; later ones, after every focus change between
     //   windows, do not emit OnActivate again.
     // - initialisiert: the board and search state are set up, once, by the activation or by a
     //   click that reaches the window before it.
+    bool gezeigt = false;
     bool aktiviert = false;
     bool initialisiert = false;
     bool sucheLaeuft = false;

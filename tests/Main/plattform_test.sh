@@ -1,20 +1,59 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs the platform test in a real X server (xcb) or a headless Wayland compositor (wayland).
+# Runs the platform test in a real X server (xcb); in one under a window manager that frames the
+# window on top only (metacity, as GNOME on X) or on every side (openbox), or under metacity made
+# to tell the frame only once it has framed the window (metacity_late, as kwin on X); or in a
+# headless Wayland compositor, without a frame (wayland) or with the frame Qt draws itself where
+# the compositor draws none (wayland_qt_frame, as under GNOME's mutter).
 set -euo pipefail
 platform="$1"
 test="$2"
 unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
 # The widgets draw in shared memory; no GL driver is loaded, so the test runs alike on every
-# machine. Under Wayland, Qt would otherwise load the machine's EGL driver only to ask whether it
-# may draw window decorations; Mesa's driver is unloaded before the leak check, and what it left
-# then shows as a leak that no library name can match.
-export QT_XCB_GL_INTEGRATION=none QT_WAYLAND_DISABLE_WINDOWDECORATION=1
+# machine.
+export QT_XCB_GL_INTEGRATION=none
 case "$platform" in
 xcb)
     exec xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb "$test"
     ;;
-wayland)
+metacity | openbox | metacity_late)
+    wm="${platform%_late}"
+    work="$(mktemp -d)"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    wm_pid=
+    trap 'kill $wm_pid "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+    for _ in $(seq 50); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
+    "$wm" >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    # The window manager is up once it names its check window on the root window.
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+        { echo "$wm did not come up:"; cat "$work/wm.log"; exit 1; }
+    frame=all
+    [ "$wm" = metacity ] && frame=top
+    [ "$platform" = metacity_late ] && export ACHTDAMEN_TEST_FRAME_LATE=1
+    ACHTDAMEN_TEST_FRAME="$frame" QT_QPA_PLATFORM=xcb "$test"
+    ;;
+wayland | wayland_qt_frame)
+    if [ "$platform" = wayland ]; then
+        # Qt would otherwise load the machine's EGL driver only to ask whether it may draw the
+        # window's frame; Mesa's driver is unloaded before the leak check, and what it left then
+        # shows as a leak that no library name can match.
+        export QT_WAYLAND_DISABLE_WINDOWDECORATION=1
+    else
+        # The frame Qt draws needs that driver; the leak check is left to the other runs.
+        export ACHTDAMEN_TEST_FRAME=all ASAN_OPTIONS=detect_leaks=0
+    fi
     XDG_RUNTIME_DIR="$(mktemp -d)"
     export XDG_RUNTIME_DIR
     socket="wayland-test-$$"
