@@ -4,6 +4,8 @@
 // did not do what it was meant to (so that a wrong figure is never reported as a fast one).
 //
 //   achtdamen_bench cycle              93 Starts at move time 0: the full round of solutions
+//   achtdamen_bench first [SETTLE_MS]  one Start at move time 0, to the first solution; the
+//                                      window waits SETTLE_MS first (a screen reader reads it)
 //   achtdamen_bench cpu SECONDS        CPU time per wall second at move time 1000
 //   achtdamen_bench movelength MOVES   time from one move to the next at move time 100
 //   achtdamen_bench abort SAMPLES      wait of an abort click posted during a 1000 ms pause
@@ -153,6 +155,22 @@ int cycle()
     return moves == CycleMoves && reached == FirstSolution && grid.paints >= moves ? 0 : 1;
 }
 
+int firstSolution(int settleMs)
+{
+    const auto form = showWindow();
+    form->SpinEdit1->setValue(0);
+    QTest::qWait(settleMs);
+    QElapsedTimer timer;
+    timer.start();
+    form->StartBtn->click();
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    const int moves = form->ZugNrEdit->number();
+    const std::string reached = rowsOf(Stellung);
+    std::printf("moves=%d first_ms=%.1f moves_per_s=%.0f reached=%s\n", moves, seconds * 1000,
+                moves / seconds, reached.c_str());
+    return moves == 876 && reached == FirstSolution ? 0 : 1;
+}
+
 int cpuLoad(int seconds)
 {
     const auto form = showWindow();
@@ -292,7 +310,8 @@ int startup(const char *probe)
 
 int usage()
 {
-    std::fputs("usage: achtdamen_bench cycle | cpu SECONDS | movelength MOVES | abort SAMPLES"
+    std::fputs("usage: achtdamen_bench cycle | first [SETTLE_MS] | cpu SECONDS | movelength MOVES"
+               " | abort SAMPLES"
                " | startup PROBE\n",
                stderr);
     return 2;
@@ -313,6 +332,8 @@ int main(int argc, char *argv[])
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (scenario == "cycle")
         return cycle();
+    if (scenario == "first")
+        return firstSolution(parseCount(parameter, 0));
     if (scenario == "cpu")
         return cpuLoad(parseCount(parameter, 5));
     if (scenario == "movelength")

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Builds the benchmarks and prints one table of the program's speed and size figures, with the
 # machine they were taken on, beside the floor (bench/floor_bench.cpp: the least a move must do
-# on Qt Widgets) measured in the same run. Takes about five minutes, one of them the callgrind runs
-# (--no-callgrind leaves it out). Timings are medians of one run; on a shared machine compare
-# them with each other rather than with another day's.
+# on Qt Widgets) measured in the same run, and the same with the screen reader Orca listening.
+# Takes about five minutes, one of them the callgrind runs (--no-callgrind leaves it out).
+# Timings are medians of one run; on a shared machine compare them with each other rather than
+# with another day's.
 #   report.sh [--no-callgrind]
 #   report.sh --figures FILE     (internal) measures on the platform in force into FILE
 set -euo pipefail
@@ -26,6 +27,7 @@ above_shortest_move_ms=100 # shortest of them
 below_abort_ms=5           # an abort click's wait in a pause
 max_first_paint_ms=150     # start to first painted window
 below_memory_mib=40        # peak resident memory
+max_orca_slowdown=2        # the first solution at 0 ms with Orca listening / without a reader
 
 # The value of KEY=... in the lines read.
 value_of() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; }
@@ -53,6 +55,10 @@ measure_on_platform() {
     echo "floor_moves_per_s=$(value_of moves_per_s <<<"$floor" | median_of)"
     echo "floor_grid_paints=$(value_of grid_paints <<<"$floor" | head -n 1)"
     echo "floor_allocations_per_move=$(value_of allocations_per_move <<<"$floor" | head -n 1)"
+
+    runs="$(for _ in 1 2 3 4 5; do "$bench/achtdamen_bench" first; done)"
+    echo "first_ms=$(value_of first_ms <<<"$runs" | median_of)"
+    echo "first_moves_per_s=$(value_of moves_per_s <<<"$runs" | median_of)"
 
     runs="$(for _ in 1 2 3; do "$bench/achtdamen_bench" cpu 4; done)"
     echo "cpu_percent=$(value_of cpu_percent <<<"$runs" | median_of)"
@@ -145,6 +151,20 @@ print_table() {
             "$(offscreen floor_grid_paints)" "$(in_x floor_grid_paints)")"
     print_row "1 The same with a screen reader listening, median of 3" "-" "$a11y_moves_per_s" "-" \
         "all painted" "$(compares '==' "$(offscreen moves)" "$a11y_grid_paints")"
+    print_row "1 First solution at 0 ms (876 moves), median of 5 (ms)" "$(offscreen first_ms)" \
+        "$(in_x first_ms)" "-" "-" "-"
+    print_row "1 The same with Orca listening, median of 5 (ms)" "-" "$orca_first_ms" \
+        "$(ratio_of "$orca_first_ms" "$(in_x first_ms)") x" \
+        "<= $max_orca_slowdown x without a reader" \
+        "$(compares '<=' "$(awk -v f="$max_orca_slowdown" -v x="$(in_x first_ms)" \
+            'BEGIN { print f * x }')" "$orca_first_ms")"
+    print_row "1 Its moves/s; in X with Orca / without a reader" "$(offscreen first_moves_per_s)" \
+        "$orca_first_moves_per_s / $(in_x first_moves_per_s)" "-" "-" "-"
+    print_row "1 Orca: deluge log lines / keys held back, those runs" "-" \
+        "$orca_first_deluges / $orca_keys_held" "-" "0 / 0" \
+        "$(compares '==' 0 "$orca_first_deluges" "$orca_keys_held")"
+    print_row "1 Painted moves/s, 93 Starts, Orca listening, median of 5" "-" "$orca_moves_per_s" \
+        "-" "deluge lines: $orca_cycle_deluges" "-"
     print_row "2 Instructions per move, callgrind, search only" "$ir_per_move" "-" "$ir_ratio" \
         "<= $max_ir_per_move; / floor <= $max_ir_ratio" \
         "$([ "$callgrind" = yes ] && all_yes "$(compares '<=' "$max_ir_per_move" "$ir_per_move")" \
@@ -278,6 +298,17 @@ A11Y_SESSION_SECONDS=300 "$root/scripts/a11y-session.sh" run "$root/bench/listen
     "$bench/achtdamen_bench" 3 >"$work/a11y" 2>"$work/a11y.log"
 a11y_moves_per_s="$(value_of moves_per_s <"$work/a11y" | median_of)"
 a11y_grid_paints="$(value_of grid_paints <"$work/a11y" | head -n 1)"
+
+# The screen reader Orca itself, under a window manager in an X window, as a blind user runs it.
+echo "Measuring in an X window with Orca listening ..." >&2
+A11Y_SESSION_SECONDS=300 "$root/scripts/a11y-session.sh" orca-run "$root/bench/orca_listened.sh" \
+    "$bench/achtdamen_bench" 5 >"$work/orca" 2>"$work/orca.log"
+orca_first_ms="$(value_of first_ms <"$work/orca" | median_of)"
+orca_first_moves_per_s="$(grep first_ms "$work/orca" | value_of moves_per_s | median_of)"
+orca_moves_per_s="$(grep grid_paints "$work/orca" | value_of moves_per_s | median_of)"
+orca_first_deluges="$(sed -n 's/^first_deluges=//p' "$work/orca")"
+orca_keys_held="$(sed -n 's/^first_keys_held_back=//p' "$work/orca")"
+orca_cycle_deluges="$(sed -n 's/^cycle_deluges=//p' "$work/orca")"
 
 ir_per_move=skipped floor_ir_per_move=skipped
 profile="$bench/callgrind.out"

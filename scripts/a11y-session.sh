@@ -4,6 +4,10 @@
 # on, as a screen reader's desktop has them; everything started here ends here.
 #   a11y-session.sh run COMMAND [ARGS...]   the command is the program (a test in process)
 #   a11y-session.sh read PROGRAM READER     the reader reads the running program over the bus
+#   a11y-session.sh orca PROGRAM LISTENER   the screen reader Orca runs under a window manager and
+#                                           logs what it speaks; the listener drives the running
+#                                           program by keys and reads that log
+#   a11y-session.sh orca-run COMMAND [ARGS...]  the command runs while Orca listens
 # A command that has not ended after A11Y_SESSION_SECONDS (30) is stopped and fails.
 set -euo pipefail
 seconds="${A11Y_SESSION_SECONDS:-30}"
@@ -23,7 +27,12 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 work="$(mktemp -d)"
 pids=()
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # The last started first, so that no client outlives the servers it talks to.
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    # Orca's speech-dispatcher runs detached; it leaves its process id in the session's folder.
+    for pidfile in "$work"/runtime/speech-dispatcher/pid/*.pid; do
+        [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null || true
+    done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -74,6 +83,45 @@ answers "$display" || { echo "Xvfb on $DISPLAY does not answer"; cat "$work/xvfb
 pids+=($!)
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
+# Orca with settings of its own in the session's folder; its debug log, written line by line,
+# records every string it speaks ("SPEECH OUTPUT: ..."). Speech goes through speech-dispatcher,
+# which Orca starts and which ends when Orca has gone.
+start_orca() {
+    export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local"
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/orca"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    # Orca writes its debug file buffered; its customizations, read at start, turn that off.
+    cat >"$work/orca/orca-customizations.py" <<'PYTHON'
+import orca.debug
+if orca.debug.debugFile:
+    orca.debug.debugFile.reconfigure(line_buffering=True)
+PYTHON
+    # Speech through espeak-ng to no sound device: a machine without sound must not keep
+    # speech-dispatcher waiting for an audio server that is not there, nor Orca with it.
+    mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher"
+    cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<'CONF'
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+DefaultModule espeak-ng
+CONF
+    # A window manager gives the program's window the focus, which Orca follows.
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    pids+=($!)
+    export A11Y_ORCA_LOG="$work/orca.log" A11Y_PROGRAM_LOG="$work/program.log"
+    orca --user-prefs "$work/orca" --debug-file "$A11Y_ORCA_LOG" >"$work/orca.out" 2>&1 &
+    pids+=($!)
+    # Ready once it has said that it runs.
+    for _ in $(seq 200); do
+        grep -q "SPEECH OUTPUT" "$A11Y_ORCA_LOG" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    echo "Orca did not start"
+    cat "$work/orca.out"
+    return 1
+}
+
 status=0
 case "$mode" in
 run)
@@ -84,6 +132,22 @@ read)
     pids+=($!)
     timeout --kill-after=2 "$seconds" "$2" || status=$?
     [ "$status" -eq 0 ] || { echo "--- the program's output"; cat "$work/program.log"; }
+    ;;
+orca)
+    start_orca || exit 1
+    "$1" >"$work/program.log" 2>&1 &
+    pids+=($!)
+    timeout --kill-after=2 "$seconds" "$2" || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "--- the program's output"
+        cat "$work/program.log"
+        echo "--- what Orca spoke"
+        grep -a "SPEECH OUTPUT" "$A11Y_ORCA_LOG" | tail -n 40
+    fi
+    ;;
+orca-run)
+    start_orca || exit 1
+    timeout --kill-after=2 "$seconds" "$@" || status=$?
     ;;
 esac
 if [ "$status" -eq 124 ]; then

@@ -21,6 +21,7 @@ test_packages=(
     weston libegl-mesa0
     valgrind
     at-spi2-core dbus-daemon python3-pyatspi
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng openbox
     desktop-file-utils appstream
     lintian man-db
     clang-format

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Main.h"
 
+#include "Narration.h"
 #include "common/FrameExtents.h"
 #include "common/TickClock.h"
 #include "controls/TApplication.h"
@@ -31,6 +32,7 @@ constexpr int FontPixelSize = 13;
 TForm1::TForm1(QWidget *parent) : QScrollArea(parent), uhr(std::make_unique<TickClock>())
 {
     setupUi(this);
+    erzaehler = std::make_unique<Narration>(*this);
     QFont pixelFont = font();
     pixelFont.setPixelSize(FontPixelSize);
     pixelFont.setWeight(QFont::Normal);
@@ -196,6 +198,7 @@ void TForm1::StartBtnClick()
 
 void TForm1::startBefehl()
 {
+    erzaehler->searchStarted(uhr->ticks());
     StartBtn->setText(u"weiter"_s);
     StartBtn->setEnabled(false);
     Abbruch = false;
@@ -227,6 +230,8 @@ bool TForm1::spaltenschritt()
 {
     if (Abbruch || Anzahl(Stellung) == 8 || beenden) {
         StartBtn->setEnabled(true);
+        if (!beenden)
+            erzaehler->searchStopped(Anzahl(Stellung) == 8, ZugNrEdit->number(), Stellung);
         return false;
     }
     const int spalte = Anzahl(Stellung) + 1;
@@ -256,6 +261,9 @@ bool TForm1::zug(int spalte, int zeile)
     Stellung[spalte] = zeile;
     SG->setCell(spalte, zeile, u"D"_s);
     const bool frei = stellungOK(Stellung);
+    // Said as the move is shown; the move time tells whether speech can follow every move.
+    erzaehler->moveShown(spalte, zeile, !frei, ZugNrEdit->number(), Anzahl(Stellung),
+                         SpinEdit1->value(), uhr->ticks());
     TApplication::ProcessMessages();
     const int zugzeit = SpinEdit1->value();
     if (zugzeit > 0)

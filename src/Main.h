@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+class Narration;
 class TickClock;
 
 // One entry per board column, indexed 1 to 8: a queen's row (0 for none) or a resume row.
@@ -83,6 +84,8 @@ private:
     void fitOuterSize(const QMargins &frame);
 
     std::unique_ptr<TickClock> uhr;
+    // Tells a screen reader what the search does, without flooding it.
+    std::unique_ptr<Narration> erzaehler;
 
     // A search runs inside StartBtnClick and processes the window's messages after every move
     // and throughout its pause, so every handler, StartBtnClick itself included, can be entered

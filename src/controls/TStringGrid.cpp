@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TStringGrid.h"
 
+#include "ReaderPacing.h"
 #include "TStringGridAccessible.h"
 #include "common/Colors.h"
 #include "common/Edges.h"
@@ -48,8 +49,9 @@ void TStringGrid::setCell(int col, int row, const QString &text)
     // Most writes clear a cell; its empty text needs no look-up.
     stored = text.isEmpty() ? empty : preparedText(text);
     markForRepaint(col, row);
-    // Costs a single check per write while no screen reader listens.
-    if (QAccessible::isActive())
+    // Costs a single check per write while no screen reader listens, and one more while a
+    // search holds the board's changes back for the reader.
+    if (QAccessible::isActive() && !ReaderPacing::holdsBack(this))
         TStringGridAccessible::announceCellChange(this, col, row);
 }
 

@@ -40,7 +40,9 @@ public:
 
     QString text(QAccessible::Text type) const override
     {
-        return type == QAccessible::Name && grid ? grid->cell(col, row) : QString();
+        return type == QAccessible::Name && grid
+                   ? TStringGridAccessible::cellName(grid->cell(col, row), col, row)
+                   : QString();
     }
     void setText(QAccessible::Text, const QString &) override {}
 
@@ -105,6 +107,19 @@ private:
 
 } // namespace
 
+QString TStringGridAccessible::cellName(const QString &text, int col, int row)
+{
+    // A reader reviewing the board line by line skips empty cells, so a queen says where it
+    // stands, and a reserve cell names its column whether or not its queen is there.
+    if (col > 0 && row > 0 && text == Queen)
+        return u"Dame, Spalte %1, Zeile %2"_s.arg(col).arg(row);
+    if (col > 0 && row == 0 && text == Queen)
+        return u"Spalte %1: Dame in Reserve"_s.arg(col);
+    if (col > 0 && row == 0 && text.isEmpty())
+        return u"Spalte %1"_s.arg(col);
+    return text;
+}
+
 TStringGridAccessible::TStringGridAccessible(TStringGrid *grid)
     : QAccessibleWidget(grid, QAccessible::Table)
 {}
@@ -122,10 +137,15 @@ TStringGrid *TStringGridAccessible::grid() const
     return static_cast<TStringGrid *>(widget());
 }
 
-void TStringGridAccessible::announceCellChange(TStringGrid *grid, int col, int row)
+QAccessibleInterface *TStringGridAccessible::cellOf(TStringGrid *grid, int col, int row)
 {
     QAccessibleInterface *board = QAccessible::queryAccessibleInterface(grid);
-    QAccessibleInterface *cell = board ? board->child(childIndex(col, row)) : nullptr;
+    return board ? board->child(childIndex(col, row)) : nullptr;
+}
+
+void TStringGridAccessible::announceCellChange(TStringGrid *grid, int col, int row)
+{
+    QAccessibleInterface *cell = cellOf(grid, col, row);
     if (!cell)
         return;
     QAccessibleEvent renamed(cell, QAccessible::NameChanged);
@@ -227,7 +247,7 @@ int TStringGridAccessible::rowCount() const
 
 QString TStringGridAccessible::columnDescription(int column) const
 {
-    return grid()->cell(column + 1, 0);
+    return cellName(grid()->cell(column + 1, 0), column + 1, 0);
 }
 
 QString TStringGridAccessible::rowDescription(int row) const

@@ -8,10 +8,11 @@
 
 #include <array>
 
-// The board as assistive technology reads it: a table of 8 x 8 cells whose texts are "D" or
-// empty, headed by the reserve row and the label column, as Qt's own tables are (the headers
-// are children before the cells, not counted in the rows and columns). Its description says
-// where the queens stand, in words.
+// The board as assistive technology reads it: a table of 8 x 8 cells, a queen's named with its
+// place ("Dame, Spalte 3, Zeile 5"), an empty one with nothing, headed by the reserve row
+// ("Spalte 3: Dame in Reserve" or "Spalte 3") and the label column ("1" to "8"), as Qt's own
+// tables are (the headers are children before the cells, not counted in the rows and
+// columns). Its description says where the queens stand, in words.
 class TStringGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
@@ -21,6 +22,10 @@ public:
     // Tells assistive technology that a cell's text changed; the grid calls it only while
     // assistive technology is active.
     static void announceCellChange(TStringGrid *grid, int col, int row);
+    // The interface of the grid's cell (col, row), headers included, or null outside the grid.
+    static QAccessibleInterface *cellOf(TStringGrid *grid, int col, int row);
+    // What a cell holding the text says to assistive technology.
+    static QString cellName(const QString &text, int col, int row);
 
     // QAccessibleInterface
     void *interface_cast(QAccessible::InterfaceType type) override;

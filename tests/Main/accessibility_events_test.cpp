@@ -41,14 +41,16 @@ private:
 } // namespace
 
 // Runs where assistive technology listens (an accessibility bus, Qt's accessibility on): what
-// the program tells it as the search runs.
+// the program tells it as the search runs. A reader drowns in more than about a hundred queued
+// events, so the search tells it a few at a time and says where it stands.
 class AccessibilityEventsTest : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void theBoardTellsEveryChangedCell();
+    void aReaderKeepsUpAtEveryMoveTime_data();
+    void aReaderKeepsUpAtEveryMoveTime();
     void theMoveTimeFieldTellsItsNewValue();
 };
 
@@ -61,58 +63,90 @@ void AccessibilityEventsTest::initTestCase()
                               10000);
 }
 
-void AccessibilityEventsTest::theBoardTellsEveryChangedCell()
+void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime_data()
 {
+    QTest::addColumn<int>("moveTime");
+    // The most events a reader is sent from Start to the solution, in all or per second of the
+    // search (-1: no limit); at 0 ms the search takes a fraction of a second, and its stop is
+    // what counts. Told every change, a reader got some 6,200 events for these 876 moves.
+    QTest::addColumn<int>("mostInAll");
+    QTest::addColumn<int>("mostPerSecond");
+    QTest::newRow("0 ms") << 0 << 30 << -1;
+    QTest::newRow("100 ms") << 100 << -1 << 6;
+    QTest::newRow("1000 ms") << 1000 << -1 << 9;
+}
+
+void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
+{
+    QFETCH(int, moveTime);
+    QFETCH(int, mostInAll);
+    QFETCH(int, mostPerSecond);
     FormFixture fixture(FormFixture::Activation::NotAwaited);
     TForm1 &form = fixture.form();
-    fixture.setMoveTime(0);
+    // The clock moves only with the pauses: 876 moves at 1000 ms take no time, and which
+    // moves come within a few seconds of each other is the same on every machine.
+    auto clock = std::make_unique<FakeClock>(0);
+    const FakeClock &uhr = *clock;
+    form.setTickClock(std::move(clock));
+    // Without a window manager the window may never be activated; this initialises.
+    form.FormActivate();
+    fixture.setMoveTime(moveTime);
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
     QAccessibleInterface *board = QAccessible::queryAccessibleInterface(form.SG);
+    QAccessibleInterface *notice = window->child(window->childCount() - 1);
     constexpr int Cells = TStringGrid::ColCount * TStringGrid::RowCount;
 
-    // What a listener knows from the events alone: each event's cell with its text then.
+    // What a listener knows from the events alone: each event's cell with its name then, the
+    // counter's text and the lamp's description.
     QStringList heard(Cells);
     for (int index = 0; index < Cells; ++index)
         heard[index] = board->child(index)->text(QAccessible::Name);
-    int cellEvents = 0;
+    QString counterHeard = form.ZugNrEdit->text();
+    QString lampHeard;
+    QStringList said;
+    int events = 0;
     int needless = 0;
-    int descriptionEvents = 0;
     const EventTap tap([&](QAccessibleEvent *event) {
-        if (event->type() == QAccessible::DescriptionChanged && event->object() == form.SG)
-            ++descriptionEvents;
-        if (event->type() != QAccessible::NameChanged)
-            return;
-        const int index = board->indexOfChild(event->accessibleInterface());
+        ++events;
+        if (event->type() == QAccessible::TextUpdated && event->object() == form.ZugNrEdit)
+            counterHeard = static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted();
+        if (event->type() == QAccessible::DescriptionChanged && event->object() == form.Shape1)
+            lampHeard = form.Shape1->accessibleDescription();
+        if (event->type() == QAccessible::ObjectShow && event->accessibleInterface() == notice)
+            said << notice->text(QAccessible::Name);
+        const int index = event->type() == QAccessible::NameChanged
+                              ? board->indexOfChild(event->accessibleInterface())
+                              : -1;
         if (index < 0)
             return;
-        ++cellEvents;
-        const QString text = event->accessibleInterface()->text(QAccessible::Name);
-        if (heard[index] == text)
+        const QString name = event->accessibleInterface()->text(QAccessible::Name);
+        if (heard[index] == name)
             ++needless;
-        heard[index] = text;
+        heard[index] = name;
     });
 
-    // At every move, what was heard must be what the board holds.
-    int moves = 0;
-    QString unheard;
-    connect(form.Shape1, &TShape::brushColorSet, &form, [&] {
-        ++moves;
-        for (int index = 0; index < Cells && unheard.isEmpty(); ++index) {
-            const int col = index % TStringGrid::ColCount;
-            const int row = index / TStringGrid::ColCount;
-            if (heard[index] != form.SG->cell(col, row))
-                unheard = u"move %1, cell (%2, %3)"_s.arg(moves).arg(col).arg(row);
-        }
-    });
-    // Without a window manager the window may never be activated; the click initialises.
     QCOMPARE(fixture.clickStart(), 876);
     QCOMPARE(rowsOf(Stellung), u"15863724"_s);
 
-    QVERIFY2(unheard.isEmpty(), qPrintable(u"a change went unheard at "_s + unheard));
+    // At the stop a reader knows the board, the counter and the lamp as they are.
+    for (int index = 0; index < Cells; ++index)
+        QCOMPARE(heard[index], board->child(index)->text(QAccessible::Name));
+    QCOMPARE(counterHeard, u"876"_s);
+    QCOMPARE(lampHeard, u"kein Konflikt"_s);
     QCOMPARE(needless, 0);
-    QCOMPARE(moves, 876);
-    // Each move writes its queen and clears the cell it came from, or the reserve cell.
-    QVERIFY2(cellEvents >= 2 * moves, qPrintable(QString::number(cellEvents)));
-    QCOMPARE(descriptionEvents, cellEvents);
+    QVERIFY(!said.isEmpty());
+    QCOMPARE(said.last(), u"Lösung nach 876 Zügen: Spalte 1 Zeile 1, Spalte 2 Zeile 5, Spalte 3 "
+                          u"Zeile 8, Spalte 4 Zeile 6, Spalte 5 Zeile 3, Spalte 6 Zeile 7, "
+                          u"Spalte 7 Zeile 2, Spalte 8 Zeile 4"_s);
+    if (moveTime == 1000)
+        QCOMPARE(said.size(), 877); // every move, and the stop
+    const double seconds = uhr.now / 1e6;
+    qInfo("move time %d ms: %d events in %.1f s of the search, %.1f a second", moveTime, events,
+          seconds, seconds > 0 ? events / seconds : 0.0);
+    if (mostInAll >= 0)
+        QVERIFY2(events <= mostInAll, qPrintable(QString::number(events)));
+    if (mostPerSecond >= 0)
+        QVERIFY2(events <= mostPerSecond * seconds, qPrintable(QString::number(events / seconds)));
 }
 
 void AccessibilityEventsTest::theMoveTimeFieldTellsItsNewValue()

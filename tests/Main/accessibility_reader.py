@@ -75,17 +75,21 @@ def main():
     check("board disabled", board.getState().contains(pyatspi.STATE_ENABLED), False)
     rows = ""
     for col in range(table.nColumns):
-        queens = [row for row in range(table.nRows) if table.getAccessibleAt(row, col).name == "D"]
+        queens = [row for row in range(table.nRows) if table.getAccessibleAt(row, col).name]
         rows += "".join(str(row + 1) for row in queens) if len(queens) == 1 else "?"
     check("queens' rows read from the cells", rows, FIRST_SOLUTION)
     cell = table.getAccessibleAt(0, 0)
+    check("a queen's cell", cell.name, "Dame, Spalte 1, Zeile 1")
     check("a cell's role", cell.getRoleName(), "table cell")
     check("a cell disabled as the board is", cell.getState().contains(pyatspi.STATE_ENABLED),
           False)
     check("row headers", [table.getRowHeader(r).name for r in range(8)],
           [str(r + 1) for r in range(8)])
     check("reserve row as column headers", [table.getColumnHeader(c).name for c in range(8)],
-          [""] * 8)
+          ["Spalte 1", "Spalte 2", "Spalte 3", "Spalte 4", "Spalte 5", "Spalte 6", "Spalte 7",
+           "Spalte 8"])
+    check("the program's description", app.description,
+          "Zeigt Zug um Zug, wie eine Suche acht Damen stellt, die einander nicht schlagen")
     words = ", ".join(f"Spalte {c + 1} Zeile {r}" for c, r in enumerate(FIRST_SOLUTION))
     check("board description", board.description, f"Damen: {words}; in Reserve: 0")
 

@@ -25,20 +25,33 @@ QString read(QObject *object, QAccessible::Text text)
 }
 
 // The rows of the queens as the board's table tells them, column 1 first: a digit per column
-// holding exactly one "D", "?" for any other column.
+// with exactly one cell that says something, "?" for any other column.
 QString rowsReadFromTable(QAccessibleTableInterface &table)
 {
     QString rows;
     for (int column = 0; column < table.columnCount(); ++column) {
         QString queens;
         for (int row = 0; row < table.rowCount(); ++row) {
-            if (table.cellAt(row, column)->text(QAccessible::Name) == u"D"_s)
+            if (!table.cellAt(row, column)->text(QAccessible::Name).isEmpty())
                 queens += QString::number(row + 1);
         }
         rows += queens.size() == 1 ? queens : u"?"_s;
     }
     return rows;
 }
+
+// What the window's notice, its last accessible child, said last.
+QString lastSaid(TForm1 &form)
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
+    QAccessibleInterface *notice = window->child(window->childCount() - 1);
+    return notice && notice->role() == QAccessible::Notification ? notice->text(QAccessible::Name)
+                                                                 : u"(no notice)"_s;
+}
+
+const QString FirstSolutionSaid =
+    u"Lösung nach 876 Zügen: Spalte 1 Zeile 1, Spalte 2 Zeile 5, Spalte 3 Zeile 8, Spalte 4 "
+    u"Zeile 6, Spalte 5 Zeile 3, Spalte 6 Zeile 7, Spalte 7 Zeile 2, Spalte 8 Zeile 4"_s;
 
 } // namespace
 
@@ -50,6 +63,11 @@ private slots:
     void everyControlHasAGermanName();
     void theLampSaysWhatItShows();
     void theBoardReadsAsATable();
+    void theReserveRowNamesItsColumns();
+    void theSearchIsSaidAsItGoes_data();
+    void theSearchIsSaidAsItGoes();
+    void everyStopIsSaidWithThePlacement_data();
+    void everyStopIsSaidWithThePlacement();
     void theBoardSaysThePlacementInWords_data();
     void theBoardSaysThePlacementInWords();
     void theMoveTimeFieldTellsItsRangeAndWhatItReads_data();
@@ -112,7 +130,8 @@ void AccessibilityTest::theBoardReadsAsATable()
     QAccessibleInterface *cell = table->cellAt(4, 1);
     QCOMPARE(cell->role(), QAccessible::Cell);
     QVERIFY(cell->state().disabled);
-    QCOMPARE(cell->text(QAccessible::Name), u"D"_s);
+    QCOMPARE(cell->text(QAccessible::Name), u"Dame, Spalte 2, Zeile 5"_s);
+    QCOMPARE(table->cellAt(3, 1)->text(QAccessible::Name), QString());
     QCOMPARE(cell->parent(), board);
     QCOMPARE(board->child(board->indexOfChild(cell)), cell);
     QCOMPARE(cell->rect().center(), form.SG->mapToGlobal(form.SG->cellRect(2, 5).center()));
@@ -125,7 +144,8 @@ void AccessibilityTest::theBoardReadsAsATable()
     QCOMPARE(columnHeaders.size(), 1);
     QCOMPARE(rowHeaders.size(), 1);
     QCOMPARE(columnHeaders.front()->role(), QAccessible::ColumnHeader);
-    QCOMPARE(columnHeaders.front()->text(QAccessible::Name), QString()); // not in reserve
+    QCOMPARE(columnHeaders.front()->text(QAccessible::Name), u"Spalte 2"_s); // not in reserve
+    QCOMPARE(table->columnDescription(1), u"Spalte 2"_s);
     QCOMPARE(rowHeaders.front()->role(), QAccessible::RowHeader);
     QCOMPARE(rowHeaders.front()->text(QAccessible::Name), u"5"_s);
 
@@ -135,6 +155,95 @@ void AccessibilityTest::theBoardReadsAsATable()
     QCOMPARE(board->child(9)->text(QAccessible::Name), u"1"_s);
     QCOMPARE(board->child(9)->role(), QAccessible::RowHeader);
     QCOMPARE(board->child(10), table->cellAt(0, 0));
+}
+
+void AccessibilityTest::theReserveRowNamesItsColumns()
+{
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    fixture.setMoveTime(0);
+    QAccessibleTableInterface *table =
+        QAccessible::queryAccessibleInterface(form.SG)->tableInterface();
+    QStringList before;
+    for (int column = 0; column < 3; ++column)
+        before << table->columnDescription(column);
+    QCOMPARE(before, QStringList({u"Spalte 1: Dame in Reserve"_s, u"Spalte 2: Dame in Reserve"_s,
+                                  u"Spalte 3: Dame in Reserve"_s}));
+    // The queen of column 1 is on the board during the first move; column 2's is not yet.
+    QStringList during;
+    fixture.duringMove(1, [&] {
+        for (const int column : {0, 1})
+            during << table->cellAt(0, column)
+                          ->tableCellInterface()
+                          ->columnHeaderCells()
+                          .front()
+                          ->text(QAccessible::Name);
+    });
+    QCOMPARE(fixture.pressStart(), 876);
+    QCOMPARE(during, QStringList({u"Spalte 1"_s, u"Spalte 2: Dame in Reserve"_s}));
+}
+
+void AccessibilityTest::theSearchIsSaidAsItGoes_data()
+{
+    QTest::addColumn<int>("moveTime");
+    QTest::addColumn<int>("move");
+    QTest::addColumn<QString>("said");
+    // From 700 ms on, a phrase per move: where the queen was tried and how the lamp judged it.
+    QTest::newRow("move 1 at 1000 ms") << 1000 << 1 << u"Spalte 1, Zeile 1: kein Konflikt"_s;
+    QTest::newRow("move 2 at 1000 ms") << 1000 << 2 << u"Spalte 2, Zeile 1: Konflikt"_s;
+    QTest::newRow("move 36 at 700 ms") << 700 << 36 << u"Spalte 4, Zeile 3: Konflikt"_s;
+    // Faster, the state every 3 s: at 100 ms (and a tick) per move, move 31 is the first past
+    // them (column 6, row 4: six queens stand, the one tried among them), and move 61 the next;
+    // nothing new is said in between.
+    QTest::newRow("move 30 at 100 ms") << 100 << 30 << QString();
+    QTest::newRow("move 31 at 100 ms") << 100 << 31 << u"Zug 31, 6 Damen stehen"_s;
+    QTest::newRow("move 60 at 100 ms") << 100 << 60 << u"Zug 31, 6 Damen stehen"_s;
+    QTest::newRow("move 61 at 100 ms") << 100 << 61 << u"Zug 61, 7 Damen stehen"_s;
+    QTest::newRow("move 61 at 0 ms") << 0 << 61 << QString();
+}
+
+void AccessibilityTest::theSearchIsSaidAsItGoes()
+{
+    QFETCH(int, moveTime);
+    QFETCH(int, move);
+    QFETCH(QString, said);
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    // The clock moves only with the pauses, so a search at 1000 ms takes no time.
+    form.setTickClock(std::make_unique<FakeClock>(0));
+    fixture.setMoveTime(moveTime);
+    QString heard = u"(move not reached)"_s;
+    fixture.duringMove(move, [&] {
+        heard = lastSaid(form);
+        Abbruch = true;
+    });
+    fixture.pressStart();
+    QCOMPARE(heard, said);
+}
+
+void AccessibilityTest::everyStopIsSaidWithThePlacement_data()
+{
+    QTest::addColumn<int>("abortAt"); // 0: no abort
+    QTest::addColumn<QString>("said");
+    QTest::newRow("the first solution") << 0 << FirstSolutionSaid;
+    QTest::newRow("an abort in move 1") << 1 << u"Abgebrochen nach 1 Zug: Spalte 1 Zeile 1"_s;
+    QTest::newRow("an abort in move 2, whose column goes on")
+        << 2 << u"Abgebrochen nach 4 Zügen: Spalte 1 Zeile 1, Spalte 2 Zeile 3"_s;
+    QTest::newRow("an abort in move 874, too late for the solution") << 874 << FirstSolutionSaid;
+}
+
+void AccessibilityTest::everyStopIsSaidWithThePlacement()
+{
+    QFETCH(int, abortAt);
+    QFETCH(QString, said);
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    form.setTickClock(std::make_unique<FakeClock>(0));
+    fixture.setMoveTime(1000);
+    if (abortAt > 0)
+        fixture.clickDuringMove(abortAt, form.AbbruchBtn);
+    fixture.pressStart();
+    QCOMPARE(lastSaid(form), said);
 }
 
 void AccessibilityTest::theBoardSaysThePlacementInWords_data()
@@ -218,14 +327,23 @@ void AccessibilityTest::theProgramIsAWindowNamedAsItsCaption()
     QCOMPARE(window->text(QAccessible::Name), u"Acht-Quorin-Problem"_s);
     QCOMPARE(form.windowTitle(), u"Acht-Quorin-Problem"_s);
     QCOMPARE(form.windowHandle()->title(), u"Acht-Quorin-Problem"_s);
-    // The window's one child is the scroll area's viewport with the controls.
-    QCOMPARE(window->childCount(), 1);
+    // The window's children are the scroll area's viewport with the controls and the notice
+    // through which the search is said, which has no place on the screen.
+    QCOMPARE(window->childCount(), 2);
     QCOMPARE(window->child(0)->object(), form.viewport());
     QCOMPARE(window->indexOfChild(window->child(0)), 0);
+    QAccessibleInterface *notice = window->child(1);
+    QCOMPARE(notice->role(), QAccessible::Notification);
+    QCOMPARE(notice->parent(), window);
+    QCOMPARE(window->indexOfChild(notice), 1);
+    QVERIFY(notice->rect().isEmpty());
+    QCOMPARE(notice->text(QAccessible::Name), QString());
 
     QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
     QCOMPARE(application->role(), QAccessible::Application);
     QCOMPARE(application->text(QAccessible::Name), u"Acht-Quorin-Problem"_s);
+    QCOMPARE(application->text(QAccessible::Description),
+             u"Zeigt Zug um Zug, wie eine Suche acht Damen stellt, die einander nicht schlagen"_s);
     QCOMPARE(QGuiApplication::applicationDisplayName(), u"Acht-Quorin-Problem"_s);
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(ACHTDAMEN_VERSION));
 }

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: MIT
+#include "ReaderPacing.h"
+
+#include "TStringGrid.h"
+#include "TStringGridAccessible.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+
+namespace {
+// Qt takes a plain function as its update handler, so the filter finds its pacing here; only
+// one pacing holds at a time, the window's.
+ReaderPacing *holdingPacing = nullptr;
+
+bool isChangeOfContent(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::NameChanged:
+    case QAccessible::DescriptionChanged:
+    case QAccessible::ValueChanged:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+ReaderPacing::ReaderPacing(TStringGrid *board, QLineEdit *counter, QWidget *lamp)
+    : board(board), counter(counter), lamp(lamp)
+{}
+
+ReaderPacing::~ReaderPacing()
+{
+    if (isHolding)
+        release();
+}
+
+void ReaderPacing::hold()
+{
+    if (isHolding)
+        return;
+    rememberWhatIsTold();
+    isHolding = true;
+    holdingPacing = this;
+    previousHandler = QAccessible::installUpdateHandler(&ReaderPacing::filter);
+}
+
+void ReaderPacing::release()
+{
+    if (!isHolding)
+        return;
+    bringUpToDate();
+    QAccessible::installUpdateHandler(previousHandler);
+    previousHandler = nullptr;
+    isHolding = false;
+    holdingPacing = nullptr;
+}
+
+void ReaderPacing::rememberWhatIsTold()
+{
+    toldCells.clear();
+    if (board) {
+        for (int row = 0; row < TStringGrid::RowCount; ++row) {
+            for (int col = 0; col < TStringGrid::ColCount; ++col)
+                toldCells << board->cell(col, row);
+        }
+    }
+    toldCounter = counter ? counter->text() : QString();
+    toldLamp = lamp ? lamp->accessibleDescription() : QString();
+}
+
+void ReaderPacing::bringUpToDate()
+{
+    if (!isHolding || !QAccessible::isActive())
+        return;
+    bool boardChanged = false;
+    if (board) {
+        for (int row = 0; row < TStringGrid::RowCount; ++row) {
+            for (int col = 0; col < TStringGrid::ColCount; ++col) {
+                QString &told = toldCells[row * TStringGrid::ColCount + col];
+                const QString shown = board->cell(col, row);
+                if (told == shown)
+                    continue;
+                told = shown;
+                boardChanged = true;
+                if (QAccessibleInterface *cell = TStringGridAccessible::cellOf(board, col, row)) {
+                    QAccessibleEvent renamed(cell, QAccessible::NameChanged);
+                    pass(&renamed);
+                }
+            }
+        }
+    }
+    if (boardChanged) {
+        QAccessibleEvent redescribed(board.data(), QAccessible::DescriptionChanged);
+        pass(&redescribed);
+    }
+    if (counter && counter->text() != toldCounter) {
+        QAccessibleTextUpdateEvent rewritten(counter.data(), 0, toldCounter, counter->text());
+        rewritten.setCursorPosition(static_cast<int>(counter->text().size()));
+        toldCounter = counter->text();
+        pass(&rewritten);
+    }
+    if (lamp && lamp->accessibleDescription() != toldLamp) {
+        toldLamp = lamp->accessibleDescription();
+        QAccessibleEvent redescribed(lamp.data(), QAccessible::DescriptionChanged);
+        pass(&redescribed);
+    }
+}
+
+bool ReaderPacing::holdsBack(const QObject *object)
+{
+    return holdingPacing && object &&
+           (object == holdingPacing->board || object == holdingPacing->lamp);
+}
+
+void ReaderPacing::filter(QAccessibleEvent *event)
+{
+    if (holdingPacing && !holdingPacing->isHeldBack(event))
+        holdingPacing->pass(event);
+}
+
+bool ReaderPacing::isHeldBack(QAccessibleEvent *event) const
+{
+    // Focus and state changes pass: they come from the user, seldom, and a reader must follow them.
+    if (!isChangeOfContent(event->type()))
+        return false;
+    const QObject *source = event->object();
+    if (!source) {
+        // A cell of the board has no object of its own; its parent is the board's.
+        QAccessibleInterface *changed = event->accessibleInterface();
+        QAccessibleInterface *parent = changed ? changed->parent() : nullptr;
+        source = parent ? parent->object() : nullptr;
+    }
+    // The counter's description is free: it carries what the program says while it has the focus.
+    const bool isText = event->type() != QAccessible::NameChanged &&
+                        event->type() != QAccessible::DescriptionChanged;
+    return source && (source == board || source == lamp || (source == counter && isText));
+}
+
+void ReaderPacing::pass(QAccessibleEvent *event) const
+{
+    // With no handler installed, Qt hands the event to the platform's bridge.
+    QAccessible::installUpdateHandler(previousHandler);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&ReaderPacing::filter);
+}
