@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/Accessibility.h"
-#include "controls/ReaderPacing.h"
+#include "common/ReaderPacing.h"
 
 #include <cstdint>
 

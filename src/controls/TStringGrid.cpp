@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "TStringGrid.h"
 
-#include "ReaderPacing.h"
 #include "TStringGridAccessible.h"
 #include "common/Colors.h"
 #include "common/Edges.h"
+#include "common/ReaderPacing.h"
 
 #include <QAccessible>
 #include <QEvent>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ReaderPacing.h"
 
-#include "TStringGrid.h"
-#include "TStringGridAccessible.h"
+#include "controls/TStringGrid.h"
+#include "controls/TStringGridAccessible.h"
 
 #include <QAccessible>
 #include <QLineEdit>
