@@ -28,7 +28,6 @@ public:
     void bringUpToDate();
     // Brings the reader up to date and lets every change through again.
     void release();
-    bool holding() const { return isHolding; }
     // Whether a pacing holds back the changes of that object; its changes need not be told.
     static bool holdsBack(const QObject *object);
 
