@@ -12,6 +12,30 @@ unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
 # The widgets draw in shared memory; no GL driver is loaded, so the test runs alike on every
 # machine.
 export QT_XCB_GL_INTEGRATION=none
+
+# The servers started here end with the script, which waits for them, so that nothing of them
+# outlives the test or writes to their folder after it is gone.
+pids=()
+work=""
+end_servers() {
+    [ ${#pids[@]} -eq 0 ] || kill "${pids[@]}" 2>/dev/null || true
+    wait 2>/dev/null || true
+    [ -z "$work" ] || rm -rf "$work"
+}
+trap end_servers EXIT
+# Tries the command every tenth of a second until it succeeds, at most the given number of times.
+retry() {
+    local tries="$1"
+    shift
+    for _ in $(seq "$tries"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Whether the X window manager is up: it names its check window on the root window.
+window_manager_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+
 case "$platform" in
 xcb)
     exec xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb "$test"
@@ -20,31 +44,14 @@ metacity | openbox | metacity_late)
     wm="${platform%_late}"
     work="$(mktemp -d)"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    wm_pid=
-    # Waits for both to end before their folder goes, as for weston below.
-    end_x() {
-        kill $wm_pid "$xvfb_pid" 2>/dev/null || true
-        wait 2>/dev/null || true
-        rm -rf "$work"
-    }
-    trap end_x EXIT
-    for _ in $(seq 50); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
+    pids+=($!)
+    retry 50 test -s "$work/display" ||
+        { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
     DISPLAY=":$(cat "$work/display")"
     export DISPLAY
     "$wm" >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    # The window manager is up once it names its check window on the root window.
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-        sleep 0.1
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
-        { echo "$wm did not come up:"; cat "$work/wm.log"; exit 1; }
+    pids+=($!)
+    retry 50 window_manager_is_up || { echo "$wm did not come up:"; cat "$work/wm.log"; exit 1; }
     frame=all
     [ "$wm" = metacity ] && frame=top
     [ "$platform" = metacity_late ] && export ACHTDAMEN_TEST_FRAME_LATE=1
@@ -60,25 +67,13 @@ wayland | wayland_qt_frame)
         # The frame Qt draws needs that driver; the leak check is left to the other runs.
         export ACHTDAMEN_TEST_FRAME=all ASAN_OPTIONS=detect_leaks=0
     fi
-    XDG_RUNTIME_DIR="$(mktemp -d)"
-    export XDG_RUNTIME_DIR
+    work="$(mktemp -d)"
+    export XDG_RUNTIME_DIR="$work"
     socket="wayland-test-$$"
     weston --backend=headless-backend.so --socket="$socket" --idle-time=0 \
         >"$XDG_RUNTIME_DIR/weston.log" 2>&1 &
-    weston_pid=$!
-    # Waits for weston to end, so that nothing of it outlives the test or writes to its folder
-    # after the folder is gone.
-    end_weston() {
-        kill "$weston_pid" 2>/dev/null || true
-        wait "$weston_pid" 2>/dev/null || true
-        rm -rf "$XDG_RUNTIME_DIR"
-    }
-    trap end_weston EXIT
-    for _ in $(seq 100); do
-        [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-        sleep 0.1
-    done
-    [ -S "$XDG_RUNTIME_DIR/$socket" ] || { cat "$XDG_RUNTIME_DIR/weston.log"; exit 1; }
+    pids+=($!)
+    retry 100 test -S "$XDG_RUNTIME_DIR/$socket" || { cat "$XDG_RUNTIME_DIR/weston.log"; exit 1; }
     WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$test"
     ;;
 esac
