@@ -200,11 +200,14 @@ void TForm1::startBefehl()
 {
     erzaehler->searchStarted(uhr->ticks());
     StartBtn->setText(u"weiter"_s);
+    // Abbruch takes the focus before Start is disabled: a disabled Start would hand it to the
+    // window first, and a screen reader, told of that passing focus, reads the whole window
+    // while the search runs. Nothing is shown before the first move, so the order is not seen.
+    AbbruchBtn->requestFocus();
     StartBtn->setEnabled(false);
     Abbruch = false;
     ZugNrEdit->setNumber(0);
     zurueck(Stellung[8], 8);
-    AbbruchBtn->requestFocus();
     start();
 }
 

@@ -52,6 +52,7 @@ private slots:
     void aReaderKeepsUpAtEveryMoveTime_data();
     void aReaderKeepsUpAtEveryMoveTime();
     void theMoveTimeFieldTellsItsNewValue();
+    void startGivesAbbruchTheFocusWithoutPassingIt();
 };
 
 void AccessibilityEventsTest::initTestCase()
@@ -161,6 +162,29 @@ void AccessibilityEventsTest::theMoveTimeFieldTellsItsNewValue()
     form.SpinEdit1->stepBy(-1);
     form.SpinEdit1->setText(u"5000"_s);
     QCOMPARE(values, QList<int>({980, 5000}));
+}
+
+void AccessibilityEventsTest::startGivesAbbruchTheFocusWithoutPassingIt()
+{
+    // A reader follows every focus it is told of, and reads a window that gets it: a focus that
+    // passes through the window on its way to Abbruch has it read the whole window as the
+    // search runs.
+    FormFixture fixture(FormFixture::Activation::NotAwaited);
+    TForm1 &form = fixture.form();
+    form.FormActivate();
+    fixture.setMoveTime(0);
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.StartBtn->setFocus();
+    QTRY_VERIFY(form.StartBtn->hasFocus());
+    QList<QObject *> focused;
+    const EventTap tap([&](QAccessibleEvent *event) {
+        if (event->type() == QAccessible::Focus)
+            focused << event->object();
+    });
+    QTest::keyClick(form.StartBtn, Qt::Key_Return);
+    QCOMPARE(rowsOf(Stellung), u"15863724"_s);
+    QCOMPARE(focused, QList<QObject *>({form.AbbruchBtn}));
 }
 
 int main(int argc, char *argv[])
