@@ -14,7 +14,8 @@ import time
 DEADLINE_S = 20
 orca_log = os.environ["A11Y_ORCA_LOG"]
 program_log = os.environ["A11Y_PROGRAM_LOG"]
-spoken_re = re.compile(r"SPEECH OUTPUT: '(.*)'")
+# Orca logs a spoken string quoted, then the voice it was spoken in: {'established': …}.
+spoken_re = re.compile(r"SPEECH OUTPUT: '(.*?)'(?:\{|\s*$)")
 
 
 class Speech:
