@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 // A window manager that offers the question answers it at once; this only bounds one that
@@ -33,20 +34,20 @@ xcb_atom_t existingAtom(xcb_connection_t *connection, const char *name)
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-bool windowManagerOffers(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t feature)
+// The atoms the window manager lists as supported on the root window.
+std::vector<xcb_atom_t> supportedAtoms(xcb_connection_t *connection, xcb_window_t root)
 {
     const xcb_atom_t supported = existingAtom(connection, "_NET_SUPPORTED");
     if (supported == XCB_ATOM_NONE)
-        return false;
+        return {};
     const auto cookie =
         xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, UINT32_MAX / 4);
     const Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(connection, cookie, nullptr));
     if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
-        return false;
+        return {};
     const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
-    const auto *end = atoms + xcb_get_property_value_length(reply.get()) / sizeof(xcb_atom_t);
-    return std::find(atoms, end, feature) != end;
+    return {atoms, atoms + xcb_get_property_value_length(reply.get()) / sizeof(xcb_atom_t)};
 }
 
 // Left, right, top and bottom, in the server's pixels, once the window manager has set them.
@@ -71,11 +72,13 @@ QMargins inWindowPixels(const QMargins &native, qreal ratio)
             scaled(native.bottom())};
 }
 
-// An atom the window manager lists as supported, or nothing.
-std::optional<xcb_atom_t> offered(xcb_connection_t *connection, xcb_window_t root, const char *name)
+// An atom that the window manager lists as supported, or nothing.
+std::optional<xcb_atom_t> offered(xcb_connection_t *connection,
+                                  const std::vector<xcb_atom_t> &supported, const char *name)
 {
     const xcb_atom_t feature = existingAtom(connection, name);
-    if (feature == XCB_ATOM_NONE || !windowManagerOffers(connection, root, feature))
+    if (feature == XCB_ATOM_NONE ||
+        std::find(supported.begin(), supported.end(), feature) == supported.end())
         return std::nullopt;
     return feature;
 }
@@ -97,8 +100,9 @@ std::optional<QMargins> common::requestFrameExtents(QWindow *window)
         return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_window_t root = rootOf(connection, id);
-    const auto request = offered(connection, root, "_NET_REQUEST_FRAME_EXTENTS");
-    const auto extents = offered(connection, root, "_NET_FRAME_EXTENTS");
+    const std::vector<xcb_atom_t> supported = supportedAtoms(connection, root);
+    const auto request = offered(connection, supported, "_NET_REQUEST_FRAME_EXTENTS");
+    const auto extents = offered(connection, supported, "_NET_FRAME_EXTENTS");
     if (!request || !extents)
         return std::nullopt;
 
