@@ -258,15 +258,16 @@ bool TForm1::spaltenschritt()
 // One trial placement: counted, shown, judged and held for the move time.
 bool TForm1::zug(int spalte, int zeile)
 {
-    ZugNrEdit->setNumber(ZugNrEdit->number() + 1);
+    const int zugNr = ZugNrEdit->number() + 1;
+    ZugNrEdit->setNumber(zugNr);
     SG->setCell(spalte, zeile - 1, QString());
     SG->setCell(spalte, 0, QString());
     Stellung[spalte] = zeile;
     SG->setCell(spalte, zeile, u"D"_s);
     const bool frei = stellungOK(Stellung);
     // Said as the move is shown; the move time tells whether speech can follow every move.
-    erzaehler->moveShown(spalte, zeile, !frei, ZugNrEdit->number(), Anzahl(Stellung),
-                         SpinEdit1->value(), uhr->ticks());
+    erzaehler->moveShown(spalte, zeile, !frei, zugNr, Anzahl(Stellung), SpinEdit1->value(),
+                         uhr->ticks());
     TApplication::ProcessMessages();
     const int zugzeit = SpinEdit1->value();
     if (zugzeit > 0)
