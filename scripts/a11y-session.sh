@@ -13,10 +13,18 @@ set -euo pipefail
 seconds="${A11Y_SESSION_SECONDS:-30}"
 
 if [ -z "${A11Y_IN_SESSION:-}" ]; then
-    # A session bus of our own, and a hang ends in seconds, not at the suite's timeout.
+    # A session bus of our own, and a hang ends in seconds, not at the suite's timeout. The
+    # session sees only its own processes: Orca will not start while it sees another of the
+    # same user, and a developer's own reader must neither stop it nor be disturbed by it.
+    own_processes=(unshare --pid --fork --mount-proc)
+    [ "$(id -u)" -ne 0 ] && own_processes=(unshare --user --map-root-user --pid --fork --mount-proc)
+    if ! "${own_processes[@]}" true 2>/dev/null; then
+        echo "note: no process namespace here; another Orca of this user would keep ours from starting"
+        own_processes=()
+    fi
     status=0
-    A11Y_IN_SESSION=1 timeout --kill-after=5 $((seconds + 30)) dbus-run-session -- "$0" "$@" ||
-        status=$?
+    A11Y_IN_SESSION=1 timeout --kill-after=5 $((seconds + 30)) "${own_processes[@]}" \
+        dbus-run-session -- "$0" "$@" || status=$?
     [ "$status" -eq 124 ] && echo "FAIL: the session did not end within $((seconds + 30)) s"
     exit "$status"
 fi
@@ -91,20 +99,42 @@ start_orca() {
     export XDG_RUNTIME_DIR="$work/runtime"
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/orca"
     chmod 700 "$XDG_RUNTIME_DIR"
+    # A German desktop, as the window's users have: Orca speaks German with a German voice.
+    # The locale is built into the session's folder, so the machine needs none of its own.
+    mkdir -p "$work/locale"
+    localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8"
+    export LOCPATH="$work/locale" LANG=de_DE.UTF-8 LANGUAGE=de
+    unset LC_ALL
     # Orca writes its debug file buffered; its customizations, read at start, turn that off.
     cat >"$work/orca/orca-customizations.py" <<'PYTHON'
 import orca.debug
 if orca.debug.debugFile:
     orca.debug.debugFile.reconfigure(line_buffering=True)
 PYTHON
-    # Speech through espeak-ng to no sound device: a machine without sound must not keep
-    # speech-dispatcher waiting for an audio server that is not there, nor Orca with it.
-    mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher"
-    cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<'CONF'
-AudioOutputMethod "alsa"
-AudioALSADevice "null"
-AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
-DefaultModule espeak-ng
+    # Speech is played in real time, as a user hears it, into a PulseAudio sink that goes
+    # nowhere: a phrase takes as long as it does on a desktop, and Orca's queue behind it is
+    # real. speech-dispatcher logs when each phrase really begins and ends.
+    export PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse" A11Y_SPEECH_LOG="$work/speechd"
+    pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
+        --load="module-native-protocol-unix" --load="module-null-sink sink_name=nowhere" \
+        --load="module-always-sink" >"$work/pulse.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+        pactl info >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    pactl info >/dev/null 2>&1 || { echo "PulseAudio did not start"; cat "$work/pulse.log"; return 1; }
+    # Debian's own speech settings, as a desktop has them, with the sound to PulseAudio and the
+    # log detailed enough to say when each phrase is spoken.
+    mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher" "$A11Y_SPEECH_LOG"
+    ln -s /etc/speech-dispatcher/modules /etc/speech-dispatcher/clients \
+        "$XDG_CONFIG_HOME/speech-dispatcher/"
+    sed -e '/^ *\(LogLevel\|LogDir\|AudioOutputMethod\)/d' /etc/speech-dispatcher/speechd.conf \
+        >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
+    cat >>"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<CONF
+LogLevel 5
+LogDir "$A11Y_SPEECH_LOG"
+AudioOutputMethod "pulse"
 CONF
     # A window manager gives the program's window the focus, which Orca follows.
     openbox --sm-disable >"$work/wm.log" 2>&1 &
@@ -117,7 +147,7 @@ CONF
         grep -q "SPEECH OUTPUT" "$A11Y_ORCA_LOG" 2>/dev/null && return 0
         sleep 0.1
     done
-    echo "Orca did not start"
+    echo "FAIL: Orca did not start; it said:"
     cat "$work/orca.out"
     return 1
 }

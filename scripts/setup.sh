@@ -22,6 +22,8 @@ test_packages=(
     valgrind
     at-spi2-core dbus-daemon python3-pyatspi
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng openbox
+    # Speech played in real time to a sink that goes nowhere, in a German locale built on the fly.
+    pulseaudio locales
     desktop-file-utils appstream
     lintian man-db
     clang-format

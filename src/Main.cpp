@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Main.h"
 
-#include "Narration.h"
+#include "accessibility/Accessibility.h"
+#include "accessibility/Narration.h"
 #include "common/FrameExtents.h"
 #include "common/TickClock.h"
 #include "controls/TApplication.h"
@@ -31,8 +32,10 @@ constexpr int FontPixelSize = 13;
 
 TForm1::TForm1(QWidget *parent) : QScrollArea(parent), uhr(std::make_unique<TickClock>())
 {
+    // Before any control exists, so that none gets Qt's plain interface first.
+    accessibility::installAccessibleControls();
     setupUi(this);
-    erzaehler = std::make_unique<Narration>(*this);
+    erzaehler = std::make_unique<Narration>(this, SG, ZugNrEdit, Shape1, SpinEdit1);
     QFont pixelFont = font();
     pixelFont.setPixelSize(FontPixelSize);
     pixelFont.setWeight(QFont::Normal);
@@ -216,6 +219,7 @@ void TForm1::AbbruchBtnClick()
     TApplication::RunHandler([this] {
         initialisiere();
         Abbruch = true;
+        erzaehler->stopRequested();
         startVorgemerkt = false;
         StartBtn->setEnabled(true);
         StartBtn->requestFocus();
@@ -234,7 +238,8 @@ bool TForm1::spaltenschritt()
     if (Abbruch || Anzahl(Stellung) == 8 || beenden) {
         StartBtn->setEnabled(true);
         if (!beenden)
-            erzaehler->searchStopped(Anzahl(Stellung) == 8, ZugNrEdit->number(), Stellung);
+            erzaehler->searchStopped(Anzahl(Stellung) == 8, ZugNrEdit->number(), Stellung,
+                                     uhr->ticks());
         return false;
     }
     const int spalte = Anzahl(Stellung) + 1;
@@ -248,10 +253,12 @@ bool TForm1::spaltenschritt()
             ++zeile;
         }
     }
-    if (frei)
+    if (frei) {
         NaechsteZeile[spalte] = zeile + 1;
-    else
+    } else {
         zurueck(zeile, spalte);
+        erzaehler->backtracked(spalte);
+    }
     return true;
 }
 
@@ -265,9 +272,8 @@ bool TForm1::zug(int spalte, int zeile)
     Stellung[spalte] = zeile;
     SG->setCell(spalte, zeile, u"D"_s);
     const bool frei = stellungOK(Stellung);
-    // Said as the move is shown; the move time tells whether speech can follow every move.
-    erzaehler->moveShown(spalte, zeile, !frei, zugNr, Anzahl(Stellung), SpinEdit1->value(),
-                         uhr->ticks());
+    // Said as the move is shown, when speech has caught up.
+    erzaehler->moveShown(spalte, zeile, !frei, uhr->ticks());
     TApplication::ProcessMessages();
     const int zugzeit = SpinEdit1->value();
     if (zugzeit > 0)

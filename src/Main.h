@@ -1,33 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/TStellung.h"
 #include "ui_Main.h"
 
 #include <QScrollArea>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
 class Narration;
 class TickClock;
-
-// One entry per board column, indexed 1 to 8: a queen's row (0 for none) or a resume row.
-struct TStellung
-{
-    std::array<std::int32_t, 8> zeilen{};
-
-    std::int32_t &operator[](int spalte) { return zeilen[index(spalte)]; }
-    std::int32_t operator[](int spalte) const { return zeilen[index(spalte)]; }
-    friend bool operator==(const TStellung &, const TStellung &) = default;
-
-private:
-    static std::size_t index(int spalte)
-    {
-        Q_ASSERT(spalte >= 1 && spalte <= 8);
-        return static_cast<std::size_t>(spalte - 1);
-    }
-};
 
 // The search state, shared by the window's methods for the whole run.
 extern TStellung Stellung;      // the queen's row per column, 0 for none

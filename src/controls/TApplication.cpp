@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "TApplication.h"
 
-#include "common/Accessibility.h"
 #include "config.h"
 
 #include <QLibraryInfo>
@@ -18,8 +17,6 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationDisplayName(displayName());
     setApplicationVersion(QStringLiteral(ACHTDAMEN_VERSION));
     loadQtGerman();
-    // Before any window exists, so that nothing gets Qt's plain interface first.
-    common::installAccessibleControls();
 }
 
 QString TApplication::displayName()

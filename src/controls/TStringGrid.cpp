@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "TStringGrid.h"
 
-#include "TStringGridAccessible.h"
 #include "common/Colors.h"
 #include "common/Edges.h"
-#include "common/ReaderPacing.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -49,10 +47,19 @@ void TStringGrid::setCell(int col, int row, const QString &text)
     // Most writes clear a cell; its empty text needs no look-up.
     stored = text.isEmpty() ? empty : preparedText(text);
     markForRepaint(col, row);
-    // Costs a single check per write while no screen reader listens, and one more while a
-    // search holds the board's changes back for the reader.
-    if (QAccessible::isActive() && !ReaderPacing::holdsBack(this))
-        TStringGridAccessible::announceCellChange(this, col, row);
+    // Costs a single check per write while no screen reader listens.
+    if (QAccessible::isActive())
+        announceCellChange(col, row);
+}
+
+void TStringGrid::announceCellChange(int col, int row)
+{
+    // The board's accessible children are its cells, row by row, the fixed ones included.
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    renamed.setChild(index(col, row));
+    QAccessible::updateAccessibility(&renamed);
+    QAccessibleEvent redescribed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&redescribed);
 }
 
 void TStringGrid::markForRepaint(int col, int row)

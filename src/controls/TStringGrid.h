@@ -64,6 +64,7 @@ private:
     static int index(int col, int row) { return row * ColCount + col; }
     QRect insideRect() const;
     void markForRepaint(int col, int row);
+    void announceCellChange(int col, int row);
     const DeviceLayout &deviceLayout();
     void paintCell(QPainter &painter, const DeviceLayout &layout, int col, int row);
     void paintText(QPainter &painter, const DeviceLayout &layout, int col, int row);

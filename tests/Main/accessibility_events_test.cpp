@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "accessibility/Narration.h"
 #include "controls/TApplication.h"
 
 #include <QAccessible>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -74,7 +76,7 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime_data()
     QTest::addColumn<int>("mostPerSecond");
     QTest::newRow("0 ms") << 0 << 30 << -1;
     QTest::newRow("100 ms") << 100 << -1 << 6;
-    QTest::newRow("1000 ms") << 1000 << -1 << 9;
+    QTest::newRow("1000 ms") << 1000 << -1 << 4;
 }
 
 void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
@@ -94,7 +96,12 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
     fixture.setMoveTime(moveTime);
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
     QAccessibleInterface *board = QAccessible::queryAccessibleInterface(form.SG);
-    QAccessibleInterface *notice = window->child(window->childCount() - 1);
+    QAccessibleInterface *notice = nullptr;
+    for (int index = 0; index < window->childCount(); ++index) {
+        if (window->child(index)->role() == QAccessible::Notification)
+            notice = window->child(index);
+    }
+    QVERIFY(notice);
     constexpr int Cells = TStringGrid::ColCount * TStringGrid::RowCount;
 
     // What a listener knows from the events alone: each event's cell with its name then, the
@@ -104,7 +111,23 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
         heard[index] = board->child(index)->text(QAccessible::Name);
     QString counterHeard = form.ZugNrEdit->text();
     QString lampHeard;
-    QStringList said;
+    // Each phrase with the clock's reading, and whether the listener knew the board, the
+    // counter and the lamp as they were when it came.
+    struct Phrase
+    {
+        QString text;
+        std::uint32_t at;
+        bool listenerUpToDate;
+    };
+    QList<Phrase> said;
+    const auto listenerUpToDate = [&] {
+        for (int index = 0; index < Cells; ++index) {
+            if (heard[index] != board->child(index)->text(QAccessible::Name))
+                return false;
+        }
+        return counterHeard == form.ZugNrEdit->text() &&
+               lampHeard == form.Shape1->accessibleDescription();
+    };
     int events = 0;
     int needless = 0;
     const EventTap tap([&](QAccessibleEvent *event) {
@@ -114,7 +137,7 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
         if (event->type() == QAccessible::DescriptionChanged && event->object() == form.Shape1)
             lampHeard = form.Shape1->accessibleDescription();
         if (event->type() == QAccessible::ObjectShow && event->accessibleInterface() == notice)
-            said << notice->text(QAccessible::Name);
+            said << Phrase{notice->text(QAccessible::Name), uhr.now, listenerUpToDate()};
         const int index = event->type() == QAccessible::NameChanged
                               ? board->indexOfChild(event->accessibleInterface())
                               : -1;
@@ -128,6 +151,7 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
 
     QCOMPARE(fixture.clickStart(), 876);
     QCOMPARE(rowsOf(Stellung), u"15863724"_s);
+    const double seconds = uhr.now / 1e6;
 
     // At the stop a reader knows the board, the counter and the lamp as they are.
     for (int index = 0; index < Cells; ++index)
@@ -136,12 +160,28 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
     QCOMPARE(lampHeard, u"kein Konflikt"_s);
     QCOMPARE(needless, 0);
     QVERIFY(!said.isEmpty());
-    QCOMPARE(said.last(), u"Lösung nach 876 Zügen: Spalte 1 Zeile 1, Spalte 2 Zeile 5, Spalte 3 "
-                          u"Zeile 8, Spalte 4 Zeile 6, Spalte 5 Zeile 3, Spalte 6 Zeile 7, "
-                          u"Spalte 7 Zeile 2, Spalte 8 Zeile 4"_s);
-    if (moveTime == 1000)
-        QCOMPARE(said.size(), 877); // every move, and the stop
-    const double seconds = uhr.now / 1e6;
+    QCOMPARE(said.last().text, u"Lösung 1 von 92 nach 876 Zügen, Zeilen 1 5 8 6 3 7 2 4"_s);
+    // A reader queues what it is sent: each phrase waits until the one before has been spoken,
+    // and finds the listener knowing what is shown.
+    for (qsizetype index = 1; index < said.size(); ++index) {
+        const Phrase &before = said.at(index - 1);
+        const Phrase &phrase = said.at(index);
+        const bool stop = index == said.size() - 1;
+        if (!stop)
+            QVERIFY2(phrase.at - before.at >= Narration::speakingMs(before.text) * 1000,
+                     qPrintable(u"%1 after %2"_s.arg(phrase.text, before.text)));
+    }
+    for (const Phrase &phrase : said)
+        QVERIFY2(phrase.listenerUpToDate, qPrintable(phrase.text));
+    // With a phrase every few seconds, the search is heard all along, backtracks too.
+    if (moveTime > 0) {
+        const qsizetype backtracks = std::count_if(said.begin(), said.end(), [](const Phrase &p) {
+            return p.text.startsWith(u"zurück"_s);
+        });
+        QVERIFY2(
+            said.size() > seconds / 4 && backtracks > said.size() / 10,
+            qPrintable(u"%1 phrases, %2 of them backtracks"_s.arg(said.size()).arg(backtracks)));
+    }
     qInfo("move time %d ms: %d events in %.1f s of the search, %.1f a second", moveTime, events,
           seconds, seconds > 0 ? events / seconds : 0.0);
     if (mostInAll >= 0)

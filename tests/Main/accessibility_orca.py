@@ -1,55 +1,131 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""Listens to the program as a blind user does, with the screen reader Orca: inside
-scripts/a11y-session.sh orca, it presses keys in the program's window and waits for what Orca
-speaks, read from Orca's debug log. A search at 1000 ms is said move by move and its abort with
-the placement reached; a search at 0 ms to the first solution is said with its placement, and
-Orca is never flooded. Exits 1 on the first thing not heard in time."""
+"""Listens to the program as a blind user does, with the screen reader Orca speaking German in
+real time: inside scripts/a11y-session.sh orca, it presses keys in the program's window and
+reads when each phrase really began to be heard from speech-dispatcher's log, and what Orca
+handed on, and when, from Orca's debug log.
+
+Checked: at 1000 ms a minute of the search, every phrase heard within 1.5 s of being handed on
+and a backtrack among them; the state read with Orca's command for the status bar; an abort's
+phrase heard within 3 s of the stop; the first solution at 100 ms heard within 3 s, then a Tab
+answered; a solution at 0 ms heard within 3 s; Orca never flooded. Exits 1 with the reason on
+the first check that fails, and says which check it was."""
+import datetime
 import os
 import re
 import subprocess
 import sys
 import time
 
-DEADLINE_S = 20
 orca_log = os.environ["A11Y_ORCA_LOG"]
-program_log = os.environ["A11Y_PROGRAM_LOG"]
+speech_log = os.path.join(os.environ["A11Y_SPEECH_LOG"], "speech-dispatcher.log")
+
+MOST_LAG_S = 1.5
+MOST_STOP_LAG_S = 3.0
 # Orca logs a spoken string quoted, then the voice it was spoken in: {'established': …}.
-spoken_re = re.compile(r"SPEECH OUTPUT: '(.*?)'(?:\{|\s*$)")
+handed_re = re.compile(r"^(\d\d:\d\d:\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'(?:\{|\s*$)")
+speechd_re = re.compile(r"^\[\w+ (\w+ +\d+ \d\d:\d\d:\d\d \d+) : (\d+)\] speechd: +(.*)$")
+tag_re = re.compile(r"<[^>]*>")
+
+
+def fail(check, reason):
+    print(f"FAIL [{check}]: {reason}")
+    sys.exit(1)
+
+
+def seconds_of_day(stamp):
+    return stamp.hour * 3600 + stamp.minute * 60 + stamp.second + stamp.microsecond / 1e6
 
 
 class Speech:
-    """What Orca has spoken so far, line by line, and where the listener has read up to."""
+    """What Orca handed on and what speech-dispatcher really played, matched by their text."""
 
     def __init__(self):
-        self.lines = []
-        self.read_up_to = 0
+        self.handed = []  # (seconds of the day, text)
+        self.played = []  # [text, began, ended or None]
+        self.heard_up_to = 0
 
-    def _refresh(self):
+    def refresh(self):
         with open(orca_log, encoding="utf-8", errors="replace") as log:
-            self.lines = [m.group(1) for m in map(spoken_re.search, log) if m]
+            self.handed = []
+            for line in log:
+                match = handed_re.match(line)
+                if match:
+                    when = datetime.datetime.strptime(match.group(1), "%H:%M:%S.%f")
+                    self.handed.append((seconds_of_day(when), match.group(2).strip()))
+        self.played = []
+        incoming = None
+        with open(speech_log, encoding="utf-8", errors="replace") as log:
+            for line in log:
+                match = speechd_re.match(line)
+                if not match:
+                    continue
+                stamp = datetime.datetime.strptime(match.group(1), "%b %d %H:%M:%S %Y")
+                when = seconds_of_day(stamp) + int(match.group(2)) / 1e6
+                message = match.group(3)
+                if message.startswith("Incoming text: |"):
+                    incoming = " ".join(tag_re.sub("", message[16:].rstrip("|")).split())
+                elif message.startswith("Module speak!"):
+                    self.played.append([incoming, when, None])
+                elif "reporting end" in message or message.startswith("Cancel received"):
+                    if self.played and self.played[-1][2] is None:
+                        self.played[-1][2] = when
 
-    def wait_for(self, what):
-        """Waits until Orca speaks a line containing `what`, after the last one waited for."""
-        end = time.monotonic() + DEADLINE_S
+    def heard(self, what, check, within_s):
+        """Waits until Orca hands on a phrase containing `what`, after the last one waited for,
+        and it begins to be played; returns (text, handed on, began, ended)."""
+        end = time.monotonic() + within_s
         while time.monotonic() < end:
-            self._refresh()
-            for index in range(self.read_up_to, len(self.lines)):
-                if what in self.lines[index]:
-                    self.read_up_to = index + 1
-                    print(f"heard: {self.lines[index]}")
-                    return self.lines[index]
-            time.sleep(0.05)
-        print(f"FAIL: not heard within {DEADLINE_S} s: {what!r}; last spoken:")
-        for line in self.lines[-15:]:
-            print(f"    {line}")
-        sys.exit(1)
+            self.refresh()
+            for index in range(self.heard_up_to, len(self.handed)):
+                handed_at, text = self.handed[index]
+                if what not in text:
+                    continue
+                for played in self.played:
+                    if played[0] == " ".join(text.split()) and played[1] >= handed_at - 0.05:
+                        self.heard_up_to = index + 1
+                        print(f"heard {played[1] - handed_at:5.2f} s after handing on: {text}")
+                        return text, handed_at, played[1], played[2]
+            time.sleep(0.1)
+        self.refresh()
+        print("last handed on, and when played:")
+        for handed_at, text in self.handed[-12:]:
+            began = [p[1] for p in self.played if p[0] == " ".join(text.split())]
+            lag = f"{began[-1] - handed_at:6.2f} s" if began else "never"
+            print(f"    {lag}  {text}")
+        fail(check, f"{what!r} not heard within {within_s} s")
+
+    def lags_since(self, since, until):
+        """Every phrase of the program's notice handed on in [since, until]: its text and how
+        long after it was handed on it began to be played, None if never."""
+        self.refresh()
+        lags = []
+        for handed_at, text in self.handed:
+            if not (since <= handed_at <= until) or not text.startswith("Benachrichtigung"):
+                continue
+            began = [p[1] for p in self.played
+                     if p[0] == " ".join(text.split()) and p[1] >= handed_at - 0.05]
+            lags.append((text, began[0] - handed_at if began else None))
+        return lags
+
+    def wait_until_ended(self, began, check):
+        end = time.monotonic() + 30
+        while time.monotonic() < end:
+            self.refresh()
+            for played in self.played:
+                if played[1] == began and played[2] is not None:
+                    return
+            time.sleep(0.1)
+        fail(check, "a phrase was not played to its end within 30 s")
+
+
+def now_of_day():
+    return seconds_of_day(datetime.datetime.now())
 
 
 def wait_until_orca_is_idle():
-    """Waits until Orca has logged nothing for a second: it has handled what came before and
-    will answer the next key at once."""
-    end = time.monotonic() + DEADLINE_S
+    """Waits until Orca has logged nothing for a second: it will answer the next key at once."""
+    end = time.monotonic() + 20
     size, since = -1, time.monotonic()
     while time.monotonic() < end:
         now_size = os.path.getsize(orca_log)
@@ -58,7 +134,7 @@ def wait_until_orca_is_idle():
         elif time.monotonic() - since >= 1.0:
             return
         time.sleep(0.05)
-    sys.exit(f"FAIL: Orca did not come to rest within {DEADLINE_S} s")
+    fail("setup", "Orca did not come to rest within 20 s")
 
 
 def press(*keys):
@@ -66,69 +142,93 @@ def press(*keys):
     subprocess.run(["xdotool", "key", "--delay", "250", *keys], check=True)
 
 
-def keys_held_back():
-    """How many keys Qt has handed on without Orca's answer, after waiting 100 ms for it."""
-    with open(program_log, encoding="utf-8", errors="replace") as log:
-        return sum("keyEventError" in line for line in log)
+def check_lags(lags, check, most_s):
+    if not lags:
+        fail(check, "no phrase was handed on")
+    late = [(text, lag) for text, lag in lags if lag is None or lag > most_s]
+    for text, lag in late:
+        print(f"    {'never' if lag is None else f'{lag:.2f} s'}: {text}")
+    if late:
+        fail(check, f"{len(late)} of {len(lags)} phrases heard later than {most_s} s, or never")
+    print(f"[{check}] {len(lags)} phrases, the latest heard {max(l for _, l in lags):.2f} s after "
+          "handing on")
+
+
+def set_move_time(ms, speech):
+    """From weiter: to the move-time field and back, the field set to `ms`."""
+    press("Tab")
+    speech.heard("Abbruch", "setup", 10)
+    press("Tab")
+    speech.heard("Zugzeit in ms", "setup", 10)
+    press("ctrl+a", *list(str(ms)), "shift+Tab")
+    speech.heard("Abbruch", "setup", 10)
+    press("shift+Tab")
+    speech.heard("weiter", "setup", 10)
+    wait_until_orca_is_idle()
 
 
 def main():
     speech = Speech()
-    speech.wait_for("Start")  # the window and its focused button
+    speech.heard("Start", "setup", 20)  # the window and its focused button
     wait_until_orca_is_idle()
 
-    # Move time 1000: every move is said; the abort is said with where the queens stand.
+    # A minute at 1000 ms: heard in time, and the search heard going back.
     press("Return")
-    speech.wait_for("Spalte 1, Zeile 1: kein Konflikt")
-    speech.wait_for("Spalte 2, Zeile 1: Konflikt")
-    # An abort during move 2, 3 or 4 stops after move 4: column 2 goes on to its free row.
-    press("Return")
-    speech.wait_for("Abgebrochen nach 4 Zügen: Spalte 1 Zeile 1, Spalte 2 Zeile 3")
+    started = now_of_day()
+    time.sleep(60)
+    lags = speech.lags_since(started, now_of_day())
+    check_lags(lags, "lag at 1000 ms", MOST_LAG_S)
+    if not any("zurück" in text for text, lag in lags if lag is not None):
+        fail("backtrack heard", "no phrase with 'zurück' in a minute at 1000 ms")
 
-    # Move time 0, from there to the first solution.
+    # The state on request: Orca's command for the status bar (Orca+KP_Enter, twice).
+    subprocess.run(["xdotool", "keydown", "Insert", "key", "KP_Enter", "sleep", "0.1",
+                    "key", "KP_Enter", "keyup", "Insert"], check=True)
+    text, *_ = speech.heard("Zug ", "state on request", 10)
+    if "Damen in Spalte 1 Zeile 1" not in text or "in Reserve" not in text:
+        fail("state on request", f"the status bar does not say where the queens stand: {text!r}")
+    wait_until_orca_is_idle()
+
+    # The abort, pressed with Enter on Abbruch: its phrase heard within 3 s of the stop.
+    press("Return")
+    text, handed_at, began, _ = speech.heard("Abgebrochen nach", "abort heard", 20)
+    if began - handed_at > MOST_STOP_LAG_S:
+        fail("abort heard", f"begun {began - handed_at:.2f} s after the stop")
+    if not re.search(r"Zeilen( \d)+", text):
+        fail("abort heard", f"not said where the queens stand: {text!r}")
+    wait_until_orca_is_idle()
+
+    # On at 100 ms to the first solution, heard in time, then a Tab that is answered.
+    set_move_time(100, speech)
+    press("Return")
+    started = now_of_day()
+    text, handed_at, began, _ = speech.heard("Lösung 1 von 92 nach", "solution at 100 ms", 150)
+    check_lags(speech.lags_since(started, handed_at), "lag at 100 ms", MOST_LAG_S)
+    if began - handed_at > MOST_STOP_LAG_S:
+        fail("solution at 100 ms", f"begun {began - handed_at:.2f} s after the stop")
+    if "Zeilen 1 5 8 6 3 7 2 4" not in text:
+        fail("solution at 100 ms", f"not said where the queens stand: {text!r}")
+    speech.wait_until_ended(began, "solution at 100 ms")
     press("Tab")
-    speech.wait_for("Abbruch")
-    press("Tab")
-    speech.wait_for("Zugzeit in ms")
+    speech.heard("Zugzeit in ms", "Tab after the solution", 5)
+
+    # At 0 ms to the next solution: its phrase heard within 3 s, and no flood.
     press("ctrl+a", "0", "shift+Tab")
-    speech.wait_for("Abbruch")
+    speech.heard("Abbruch", "setup", 10)
     press("shift+Tab")
-    speech.wait_for("weiter")
-    # On a busy machine Orca may answer any key late, now and then; a flood keeps it from
-    # answering every time. So a search at 0 ms that held a key back is tried again, on to the
-    # next solution, and only a key held back in every try fails.
-    held = []
-    for attempt in range(3):
-        if attempt:
-            # A search gives the focus to Abbruch; weiter is the control before it.
-            wait_until_orca_is_idle()
-            press("shift+Tab")
-            speech.wait_for("weiter")
-        held_before = keys_held_back()
-        press("Return")
-        if attempt == 0:
-            speech.wait_for("Lösung nach 872 Zügen: Spalte 1 Zeile 1, Spalte 2 Zeile 5, "
-                            "Spalte 3 Zeile 8, Spalte 4 Zeile 6, Spalte 5 Zeile 3, "
-                            "Spalte 6 Zeile 7, Spalte 7 Zeile 2, Spalte 8 Zeile 4")
-        else:
-            speech.wait_for("Lösung nach")
-        held.append(keys_held_back() - held_before)
-        if not held[-1]:
-            break
+    speech.heard("weiter", "setup", 10)
+    wait_until_orca_is_idle()
+    press("Return")
+    text, handed_at, began, _ = speech.heard("Lösung 2 von 92", "solution at 0 ms", 20)
+    if began - handed_at > MOST_STOP_LAG_S:
+        fail("solution at 0 ms", f"begun {began - handed_at:.2f} s after the stop")
 
-    failures = []
     with open(orca_log, encoding="utf-8", errors="replace") as log:
         deluges = sum("DELUGE" in line for line in log)
     if deluges:
-        failures.append(f"Orca was flooded: {deluges} log lines of a deluge")
-    if all(held):
-        failures.append(f"key events were held back waiting for Orca (keyEventError) in every "
-                        f"search at 0 ms: {held}")
-    for failure in failures:
-        print(f"FAIL: {failure}")
-    if not failures:
-        print(f"all heard, no flood; keys held back in the searches at 0 ms: {held}")
-    return 1 if failures else 0
+        fail("no flood", f"Orca was flooded: {deluges} log lines of a deluge")
+    print("all heard in time, no flood")
+    return 0
 
 
 if __name__ == "__main__":

@@ -72,7 +72,10 @@ def main():
 
     table = board.queryTable()
     check("board size", (table.nRows, table.nColumns), (8, 8))
-    check("board disabled", board.getState().contains(pyatspi.STATE_ENABLED), False)
+    # It takes no input, and is there to be read: read-only, not unavailable.
+    check("board read-only, not disabled",
+          [board.getState().contains(s) for s in (pyatspi.STATE_ENABLED, pyatspi.STATE_READ_ONLY)],
+          [True, True])
     rows = ""
     for col in range(table.nColumns):
         queens = [row for row in range(table.nRows) if table.getAccessibleAt(row, col).name]
@@ -81,8 +84,9 @@ def main():
     cell = table.getAccessibleAt(0, 0)
     check("a queen's cell", cell.name, "Dame, Spalte 1, Zeile 1")
     check("a cell's role", cell.getRoleName(), "table cell")
-    check("a cell disabled as the board is", cell.getState().contains(pyatspi.STATE_ENABLED),
-          False)
+    check("a cell read-only as the board is",
+          [cell.getState().contains(s) for s in (pyatspi.STATE_ENABLED, pyatspi.STATE_READ_ONLY)],
+          [True, True])
     check("row headers", [table.getRowHeader(r).name for r in range(8)],
           [str(r + 1) for r in range(8)])
     check("reserve row as column headers", [table.getColumnHeader(c).name for c in range(8)],
@@ -91,7 +95,17 @@ def main():
     check("the program's description", app.description,
           "Zeigt Zug um Zug, wie eine Suche acht Damen stellt, die einander nicht schlagen")
     words = ", ".join(f"Spalte {c + 1} Zeile {r}" for c, r in enumerate(FIRST_SOLUTION))
-    check("board description", board.description, f"Damen: {words}; in Reserve: 0")
+    check("board description", board.description, f"Damen in {words}, in Reserve keine")
+    # The state on request: the window's status bar, shown to a reader, with no place on screen.
+    bars = [window[i] for i in range(window.childCount)
+            if window[i].getRole() == pyatspi.ROLE_STATUS_BAR]
+    check("one status bar", len(bars), 1)
+    if bars:
+        check("the status bar says the solution", bars[0].name.split(", ")[:2],
+              ["Zug 876", "Lösung 1 von 92"])
+        check("the status bar is shown to a reader",
+              [bars[0].getState().contains(s) for s in (pyatspi.STATE_SHOWING, pyatspi.STATE_VISIBLE)],
+              [True, True])
 
     print(f"{len(failures)} failed" if failures else "all checks passed")
     return 1 if failures else 0

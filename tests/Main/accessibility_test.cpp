@@ -40,18 +40,25 @@ QString rowsReadFromTable(QAccessibleTableInterface &table)
     return rows;
 }
 
-// What the window's notice, its last accessible child, said last.
-QString lastSaid(TForm1 &form)
+// The name of the window's accessible child in that role, one the screen does not show.
+QString hiddenChildSays(TForm1 &form, QAccessible::Role role)
 {
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
-    QAccessibleInterface *notice = window->child(window->childCount() - 1);
-    return notice && notice->role() == QAccessible::Notification ? notice->text(QAccessible::Name)
-                                                                 : u"(no notice)"_s;
+    for (int index = 0; index < window->childCount(); ++index) {
+        QAccessibleInterface *child = window->child(index);
+        if (child && child->role() == role && child->rect().isEmpty())
+            return child->text(QAccessible::Name);
+    }
+    return u"(none in that role)"_s;
 }
 
-const QString FirstSolutionSaid =
-    u"Lösung nach 876 Zügen: Spalte 1 Zeile 1, Spalte 2 Zeile 5, Spalte 3 Zeile 8, Spalte 4 "
-    u"Zeile 6, Spalte 5 Zeile 3, Spalte 6 Zeile 7, Spalte 7 Zeile 2, Spalte 8 Zeile 4"_s;
+// What the window's notice said last.
+QString lastSaid(TForm1 &form)
+{
+    return hiddenChildSays(form, QAccessible::Notification);
+}
+
+const QString FirstSolutionSaid = u"Lösung 1 von 92 nach 876 Zügen, Zeilen 1 5 8 6 3 7 2 4"_s;
 
 } // namespace
 
@@ -70,6 +77,9 @@ private slots:
     void everyStopIsSaidWithThePlacement();
     void theBoardSaysThePlacementInWords_data();
     void theBoardSaysThePlacementInWords();
+    void theStatusBarTellsTheState_data();
+    void theStatusBarTellsTheState();
+    void aSolutionSaysWhichOfThe92();
     void theMoveTimeFieldTellsItsRangeAndWhatItReads_data();
     void theMoveTimeFieldTellsItsRangeAndWhatItReads();
     void theProgramIsAWindowNamedAsItsCaption();
@@ -119,7 +129,9 @@ void AccessibilityTest::theBoardReadsAsATable()
     QAccessibleInterface *board = QAccessible::queryAccessibleInterface(form.SG);
     QVERIFY(board);
     QCOMPARE(board->role(), QAccessible::Table);
-    QVERIFY(board->state().disabled);
+    // It takes no input, and is there to be read: read-only, not unavailable.
+    QVERIFY(!board->state().disabled);
+    QVERIFY(board->state().readOnly);
     QAccessibleTableInterface *table = board->tableInterface();
     QVERIFY(table);
     QCOMPARE(table->rowCount(), 8);
@@ -129,7 +141,8 @@ void AccessibilityTest::theBoardReadsAsATable()
     // The cell of the queen in column 2, row 5, with its headers: reserve cell and row label.
     QAccessibleInterface *cell = table->cellAt(4, 1);
     QCOMPARE(cell->role(), QAccessible::Cell);
-    QVERIFY(cell->state().disabled);
+    QVERIFY(!cell->state().disabled);
+    QVERIFY(cell->state().readOnly);
     QCOMPARE(cell->text(QAccessible::Name), u"Dame, Spalte 2, Zeile 5"_s);
     QCOMPARE(table->cellAt(3, 1)->text(QAccessible::Name), QString());
     QCOMPARE(cell->parent(), board);
@@ -188,17 +201,19 @@ void AccessibilityTest::theSearchIsSaidAsItGoes_data()
     QTest::addColumn<int>("moveTime");
     QTest::addColumn<int>("move");
     QTest::addColumn<QString>("said");
-    // From 700 ms on, a phrase per move: where the queen was tried and how the lamp judged it.
-    QTest::newRow("move 1 at 1000 ms") << 1000 << 1 << u"Spalte 1, Zeile 1: kein Konflikt"_s;
-    QTest::newRow("move 2 at 1000 ms") << 1000 << 2 << u"Spalte 2, Zeile 1: Konflikt"_s;
-    QTest::newRow("move 36 at 700 ms") << 700 << 36 << u"Spalte 4, Zeile 3: Konflikt"_s;
-    // Faster, the state every 3 s: at 100 ms (and a tick) per move, move 31 is the first past
-    // them (column 6, row 4: six queens stand, the one tried among them), and move 61 the next;
-    // nothing new is said in between.
-    QTest::newRow("move 30 at 100 ms") << 100 << 30 << QString();
-    QTest::newRow("move 31 at 100 ms") << 100 << 31 << u"Zug 31, 6 Damen stehen"_s;
-    QTest::newRow("move 60 at 100 ms") << 100 << 60 << u"Zug 31, 6 Damen stehen"_s;
-    QTest::newRow("move 61 at 100 ms") << 100 << 61 << u"Zug 61, 7 Damen stehen"_s;
+    // A phrase goes out at the first move once the one before has been spoken (the first once
+    // the reader has said where the focus went), and names that move: at 1000 ms, moves 3 and
+    // 7, the first ones past 1.5 s and past 3.1 s more.
+    QTest::newRow("move 2 at 1000 ms") << 1000 << 2 << QString();
+    QTest::newRow("move 3 at 1000 ms") << 1000 << 3 << u"Spalte 2 Zeile 2 Konflikt"_s;
+    QTest::newRow("move 6 at 1000 ms") << 1000 << 6 << u"Spalte 2 Zeile 2 Konflikt"_s;
+    QTest::newRow("move 7 at 1000 ms") << 1000 << 7 << u"Spalte 3 Zeile 3 Konflikt"_s;
+    QTest::newRow("a free row at 1000 ms") << 1000 << 11 << u"Spalte 4 Zeile 2 frei"_s;
+    // Column 6 has no free row after move 26: the search goes back to column 5, and the next
+    // phrase says so, whatever the move time.
+    QTest::newRow("the backtrack at 1000 ms") << 1000 << 27 << u"zurück von Spalte 6 zu 5"_s;
+    QTest::newRow("several backtracks at 100 ms") << 100 << 61 << u"zurück bis Spalte 4"_s;
+    // No time passes at 0 ms, so nothing is said until the stop.
     QTest::newRow("move 61 at 0 ms") << 0 << 61 << QString();
 }
 
@@ -226,9 +241,9 @@ void AccessibilityTest::everyStopIsSaidWithThePlacement_data()
     QTest::addColumn<int>("abortAt"); // 0: no abort
     QTest::addColumn<QString>("said");
     QTest::newRow("the first solution") << 0 << FirstSolutionSaid;
-    QTest::newRow("an abort in move 1") << 1 << u"Abgebrochen nach 1 Zug: Spalte 1 Zeile 1"_s;
+    QTest::newRow("an abort in move 1") << 1 << u"Abgebrochen nach 1 Zug, Zeile 1"_s;
     QTest::newRow("an abort in move 2, whose column goes on")
-        << 2 << u"Abgebrochen nach 4 Zügen: Spalte 1 Zeile 1, Spalte 2 Zeile 3"_s;
+        << 2 << u"Abgebrochen nach 4 Zügen, Zeilen 1 3"_s;
     QTest::newRow("an abort in move 874, too late for the solution") << 874 << FirstSolutionSaid;
 }
 
@@ -251,16 +266,17 @@ void AccessibilityTest::theBoardSaysThePlacementInWords_data()
     QTest::addColumn<int>("move");
     QTest::addColumn<QString>("rows");
     QTest::addColumn<QString>("words");
-    QTest::newRow("the first move") << 1 << u"1"_s << u"Damen: Spalte 1 Zeile 1; in Reserve: 7"_s;
+    QTest::newRow("the first move")
+        << 1 << u"1"_s << u"Damen in Spalte 1 Zeile 1, in Reserve Spalte 2 bis 8"_s;
     QTest::newRow("a trial with a conflict")
         << 12 << u"13521"_s
-        << u"Damen: Spalte 1 Zeile 1, Spalte 2 Zeile 3, Spalte 3 Zeile 5, Spalte 4 Zeile 2, "
-           "Spalte 5 Zeile 1; in Reserve: 3"_s;
+        << u"Damen in Spalte 1 Zeile 1, Spalte 2 Zeile 3, Spalte 3 Zeile 5, Spalte 4 Zeile 2, "
+           "Spalte 5 Zeile 1, in Reserve Spalte 6 bis 8"_s;
     QTest::newRow("the first solution")
         << 876 << u"15863724"_s
-        << u"Damen: Spalte 1 Zeile 1, Spalte 2 Zeile 5, Spalte 3 Zeile 8, Spalte 4 Zeile 6, "
-           "Spalte 5 Zeile 3, Spalte 6 Zeile 7, Spalte 7 Zeile 2, Spalte 8 Zeile 4; "
-           "in Reserve: 0"_s;
+        << u"Damen in Spalte 1 Zeile 1, Spalte 2 Zeile 5, Spalte 3 Zeile 8, Spalte 4 Zeile 6, "
+           "Spalte 5 Zeile 3, Spalte 6 Zeile 7, Spalte 7 Zeile 2, Spalte 8 Zeile 4, "
+           "in Reserve keine"_s;
 }
 
 void AccessibilityTest::theBoardSaysThePlacementInWords()
@@ -271,7 +287,8 @@ void AccessibilityTest::theBoardSaysThePlacementInWords()
     FormFixture fixture;
     TForm1 &form = fixture.form();
     fixture.setMoveTime(0);
-    QCOMPARE(read(form.SG, QAccessible::Description), u"Damen: keine; in Reserve: 8"_s);
+    QCOMPARE(read(form.SG, QAccessible::Description),
+             u"keine Dame auf dem Brett, in Reserve Spalte 1 bis 8"_s);
 
     QString said;
     TStellung shown;
@@ -284,6 +301,59 @@ void AccessibilityTest::theBoardSaysThePlacementInWords()
 
     QCOMPARE(rowsOf(shown), rows);
     QCOMPARE(said, words);
+}
+
+void AccessibilityTest::theStatusBarTellsTheState_data()
+{
+    QTest::addColumn<int>("move"); // 0: before Start, -1: at the stop
+    QTest::addColumn<QString>("status");
+    QTest::newRow("before Start")
+        << 0 << u"Zug 0, noch kein Zug, keine Dame auf dem Brett, in Reserve Spalte 1 bis 8"_s;
+    QTest::newRow("a free row")
+        << 11
+        << u"Zug 11, Spalte 4 Zeile 2 frei, 4 Damen frei, Damen in Spalte 1 Zeile 1, Spalte 2 "
+           "Zeile 3, Spalte 3 Zeile 5, Spalte 4 Zeile 2, in Reserve Spalte 5 bis 8"_s;
+    // The queen tried stands on the board, yet not free.
+    QTest::newRow("a trial with a conflict")
+        << 12
+        << u"Zug 12, Spalte 5 Zeile 1 Konflikt, 4 Damen frei, Damen in Spalte 1 Zeile 1, "
+           "Spalte 2 Zeile 3, Spalte 3 Zeile 5, Spalte 4 Zeile 2, Spalte 5 Zeile 1, in Reserve "
+           "Spalte 6 bis 8"_s;
+    QTest::newRow("the first solution")
+        << -1
+        << u"Zug 876, Lösung 1 von 92, 8 Damen frei, Damen in Spalte 1 Zeile 1, Spalte 2 Zeile "
+           "5, Spalte 3 Zeile 8, Spalte 4 Zeile 6, Spalte 5 Zeile 3, Spalte 6 Zeile 7, Spalte 7 "
+           "Zeile 2, Spalte 8 Zeile 4, in Reserve keine"_s;
+}
+
+void AccessibilityTest::theStatusBarTellsTheState()
+{
+    QFETCH(int, move);
+    QFETCH(QString, status);
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    fixture.setMoveTime(0);
+    QString read = u"(move not reached)"_s;
+    if (move == 0)
+        read = hiddenChildSays(form, QAccessible::StatusBar);
+    else if (move > 0)
+        fixture.duringMove(move, [&] { read = hiddenChildSays(form, QAccessible::StatusBar); });
+    QCOMPARE(fixture.pressStart(), 876);
+    if (move < 0)
+        read = hiddenChildSays(form, QAccessible::StatusBar);
+    QCOMPARE(read, status);
+}
+
+void AccessibilityTest::aSolutionSaysWhichOfThe92()
+{
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    fixture.setMoveTime(0);
+    fixture.pressStart();
+    fixture.pressStart();
+    QCOMPARE(rowsOf(Stellung), u"16837425"_s);
+    QVERIFY2(lastSaid(form).startsWith(u"Lösung 2 von 92 nach "_s), qPrintable(lastSaid(form)));
+    QVERIFY(hiddenChildSays(form, QAccessible::StatusBar).contains(u", Lösung 2 von 92, "_s));
 }
 
 void AccessibilityTest::theMoveTimeFieldTellsItsRangeAndWhatItReads_data()
@@ -327,17 +397,22 @@ void AccessibilityTest::theProgramIsAWindowNamedAsItsCaption()
     QCOMPARE(window->text(QAccessible::Name), u"Acht-Quorin-Problem"_s);
     QCOMPARE(form.windowTitle(), u"Acht-Quorin-Problem"_s);
     QCOMPARE(form.windowHandle()->title(), u"Acht-Quorin-Problem"_s);
-    // The window's children are the scroll area's viewport with the controls and the notice
-    // through which the search is said, which has no place on the screen.
-    QCOMPARE(window->childCount(), 2);
+    // The window's children are the scroll area's viewport with the controls, then the notice
+    // through which the search is said and the status bar that says where it stands, neither
+    // of which has a place on the screen.
+    QCOMPARE(window->childCount(), 3);
     QCOMPARE(window->child(0)->object(), form.viewport());
     QCOMPARE(window->indexOfChild(window->child(0)), 0);
-    QAccessibleInterface *notice = window->child(1);
-    QCOMPARE(notice->role(), QAccessible::Notification);
-    QCOMPARE(notice->parent(), window);
-    QCOMPARE(window->indexOfChild(notice), 1);
-    QVERIFY(notice->rect().isEmpty());
-    QCOMPARE(notice->text(QAccessible::Name), QString());
+    const QList<QAccessible::Role> hiddenRoles{QAccessible::Notification, QAccessible::StatusBar};
+    for (int index = 1; index <= 2; ++index) {
+        QAccessibleInterface *hidden = window->child(index);
+        QCOMPARE(hidden->role(), hiddenRoles.at(index - 1));
+        QCOMPARE(hidden->parent(), window);
+        QCOMPARE(window->indexOfChild(hidden), index);
+        QVERIFY(hidden->rect().isEmpty());
+        QVERIFY(!hidden->state().invisible);
+    }
+    QCOMPARE(window->child(1)->text(QAccessible::Name), QString());
 
     QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
     QCOMPARE(application->role(), QAccessible::Application);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ReaderPacing.h"
 
+#include "TStringGridAccessible.h"
 #include "controls/TStringGrid.h"
-#include "controls/TStringGridAccessible.h"
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QLineEdit>
 
@@ -29,8 +30,9 @@ bool isChangeOfContent(QAccessible::Event type)
 }
 } // namespace
 
-ReaderPacing::ReaderPacing(TStringGrid *board, QLineEdit *counter, QWidget *lamp)
-    : board(board), counter(counter), lamp(lamp)
+ReaderPacing::ReaderPacing(TStringGrid *board, QLineEdit *counter, QWidget *lamp,
+                           QAbstractSpinBox *field)
+    : board(board), counter(counter), lamp(lamp), field(field)
 {}
 
 ReaderPacing::~ReaderPacing()
@@ -71,50 +73,70 @@ void ReaderPacing::rememberWhatIsTold()
     }
     toldCounter = counter ? counter->text() : QString();
     toldLamp = lamp ? lamp->accessibleDescription() : QString();
+    toldField = field ? field->text() : QString();
 }
 
 void ReaderPacing::bringUpToDate()
 {
     if (!isHolding || !QAccessible::isActive())
         return;
-    bool boardChanged = false;
-    if (board) {
-        for (int row = 0; row < TStringGrid::RowCount; ++row) {
-            for (int col = 0; col < TStringGrid::ColCount; ++col) {
-                QString &told = toldCells[row * TStringGrid::ColCount + col];
-                const QString shown = board->cell(col, row);
-                if (told == shown)
-                    continue;
-                told = shown;
-                boardChanged = true;
-                if (QAccessibleInterface *cell = TStringGridAccessible::cellOf(board, col, row)) {
-                    QAccessibleEvent renamed(cell, QAccessible::NameChanged);
-                    pass(&renamed);
-                }
+    tellBoard();
+    tellCounter();
+    tellLamp();
+    tellField();
+}
+
+void ReaderPacing::tellBoard()
+{
+    if (!board)
+        return;
+    bool changed = false;
+    for (int row = 0; row < TStringGrid::RowCount; ++row) {
+        for (int col = 0; col < TStringGrid::ColCount; ++col) {
+            QString &told = toldCells[row * TStringGrid::ColCount + col];
+            const QString shown = board->cell(col, row);
+            if (told == shown)
+                continue;
+            told = shown;
+            changed = true;
+            if (QAccessibleInterface *cell = TStringGridAccessible::cellOf(board, col, row)) {
+                QAccessibleEvent renamed(cell, QAccessible::NameChanged);
+                pass(&renamed);
             }
         }
     }
-    if (boardChanged) {
+    if (changed) {
         QAccessibleEvent redescribed(board.data(), QAccessible::DescriptionChanged);
-        pass(&redescribed);
-    }
-    if (counter && counter->text() != toldCounter) {
-        QAccessibleTextUpdateEvent rewritten(counter.data(), 0, toldCounter, counter->text());
-        rewritten.setCursorPosition(static_cast<int>(counter->text().size()));
-        toldCounter = counter->text();
-        pass(&rewritten);
-    }
-    if (lamp && lamp->accessibleDescription() != toldLamp) {
-        toldLamp = lamp->accessibleDescription();
-        QAccessibleEvent redescribed(lamp.data(), QAccessible::DescriptionChanged);
         pass(&redescribed);
     }
 }
 
-bool ReaderPacing::holdsBack(const QObject *object)
+void ReaderPacing::tellCounter()
 {
-    return holdingPacing && object &&
-           (object == holdingPacing->board || object == holdingPacing->lamp);
+    if (!counter || counter->text() == toldCounter)
+        return;
+    QAccessibleTextUpdateEvent rewritten(counter.data(), 0, toldCounter, counter->text());
+    rewritten.setCursorPosition(static_cast<int>(counter->text().size()));
+    toldCounter = counter->text();
+    pass(&rewritten);
+}
+
+void ReaderPacing::tellLamp()
+{
+    if (!lamp || lamp->accessibleDescription() == toldLamp)
+        return;
+    toldLamp = lamp->accessibleDescription();
+    QAccessibleEvent redescribed(lamp.data(), QAccessible::DescriptionChanged);
+    pass(&redescribed);
+}
+
+void ReaderPacing::tellField()
+{
+    if (!field || field->text() == toldField)
+        return;
+    toldField = field->text();
+    QAccessibleValueChangeEvent changed(field.data(), field->property("value"));
+    pass(&changed);
 }
 
 void ReaderPacing::filter(QAccessibleEvent *event)
@@ -138,7 +160,18 @@ bool ReaderPacing::isHeldBack(QAccessibleEvent *event) const
     // The counter's description is free: it carries what the program says while it has the focus.
     const bool isText = event->type() != QAccessible::NameChanged &&
                         event->type() != QAccessible::DescriptionChanged;
-    return source && (source == board || source == lamp || (source == counter && isText));
+    return source &&
+           (source == board || source == lamp || (source == counter && isText) || isField(source));
+}
+
+bool ReaderPacing::isField(const QObject *source) const
+{
+    // The field's line edit sends its text changes itself.
+    for (; source; source = source->parent()) {
+        if (source == field)
+            return true;
+    }
+    return false;
 }
 
 void ReaderPacing::pass(QAccessibleEvent *event) const

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "TStringGrid.h"
+#include "controls/TStringGrid.h"
 
 #include <QAccessibleTableInterface>
 #include <QAccessibleWidget>
@@ -12,16 +12,14 @@
 // place ("Dame, Spalte 3, Zeile 5"), an empty one with nothing, headed by the reserve row
 // ("Spalte 3: Dame in Reserve" or "Spalte 3") and the label column ("1" to "8"), as Qt's own
 // tables are (the headers are children before the cells, not counted in the rows and
-// columns). Its description says where the queens stand, in words.
+// columns). Its description says where the queens stand, in words. It takes no input, and says
+// so as a read-only table rather than as an unavailable one.
 class TStringGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
     explicit TStringGridAccessible(TStringGrid *grid);
     ~TStringGridAccessible() override;
 
-    // Tells assistive technology that a cell's text changed; the grid calls it only while
-    // assistive technology is active.
-    static void announceCellChange(TStringGrid *grid, int col, int row);
     // The interface of the grid's cell (col, row), headers included, or null outside the grid.
     static QAccessibleInterface *cellOf(TStringGrid *grid, int col, int row);
     // What a cell holding the text says to assistive technology.
@@ -30,6 +28,7 @@ public:
     // QAccessibleInterface
     void *interface_cast(QAccessible::InterfaceType type) override;
     QString text(QAccessible::Text type) const override;
+    QAccessible::State state() const override;
     int childCount() const override;
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
@@ -61,7 +60,6 @@ private:
     TStringGrid *grid() const;
     // The interface of a grid cell, (0, 0) to (8, 8), made when first asked for.
     QAccessibleInterface *gridCell(int col, int row) const;
-    QString placementInWords() const;
 
     // Ids in Qt's interface cache, which owns the cells' interfaces; 0 until first asked for.
     mutable std::array<QAccessible::Id, TStringGrid::ColCount * TStringGrid::RowCount> cellIds{};

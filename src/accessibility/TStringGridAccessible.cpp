@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "TStringGridAccessible.h"
 
+#include "Placement.h"
+
 #include <QAccessibleTableCellInterface>
 #include <QPointer>
 #include <QStringList>
@@ -66,8 +68,8 @@ public:
         QAccessible::State state;
         if (!grid)
             return state;
-        // A disabled grid has disabled cells, as Qt's own tables report them.
-        state.disabled = !grid->isEnabled();
+        // The board takes no input, yet is there to be read: read-only, not unavailable.
+        state.readOnly = true;
         state.invisible = !grid->isVisible();
         return state;
     }
@@ -143,17 +145,6 @@ QAccessibleInterface *TStringGridAccessible::cellOf(TStringGrid *grid, int col, 
     return board ? board->child(childIndex(col, row)) : nullptr;
 }
 
-void TStringGridAccessible::announceCellChange(TStringGrid *grid, int col, int row)
-{
-    QAccessibleInterface *cell = cellOf(grid, col, row);
-    if (!cell)
-        return;
-    QAccessibleEvent renamed(cell, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&renamed);
-    QAccessibleEvent redescribed(grid, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&redescribed);
-}
-
 QAccessibleInterface *TStringGridAccessible::gridCell(int col, int row) const
 {
     if (col < 0 || col >= Cols || row < 0 || row >= Rows)
@@ -175,25 +166,23 @@ void *TStringGridAccessible::interface_cast(QAccessible::InterfaceType type)
 
 QString TStringGridAccessible::text(QAccessible::Text type) const
 {
-    if (type == QAccessible::Description && grid()->accessibleDescription().isEmpty())
-        return placementInWords();
+    if (type == QAccessible::Description && grid()->accessibleDescription().isEmpty()) {
+        const TStellung shown = accessibility::positionOnBoard(*grid());
+        const QString queens = shown == TStellung{}
+                                   ? u"keine Dame auf dem Brett"_s
+                                   : u"Damen in %1"_s.arg(accessibility::placementInWords(shown));
+        return u"%1, in Reserve %2"_s.arg(queens, accessibility::reserveInWords(shown));
+    }
     return QAccessibleWidget::text(type);
 }
 
-QString TStringGridAccessible::placementInWords() const
+QAccessible::State TStringGridAccessible::state() const
 {
-    QStringList queens;
-    int inReserve = 0;
-    for (int col = 1; col < Cols; ++col) {
-        if (grid()->cell(col, 0) == Queen)
-            ++inReserve;
-        for (int row = 1; row < Rows; ++row) {
-            if (grid()->cell(col, row) == Queen)
-                queens << u"Spalte %1 Zeile %2"_s.arg(col).arg(row);
-        }
-    }
-    const QString placed = queens.isEmpty() ? u"keine"_s : queens.join(u", "_s);
-    return u"Damen: %1; in Reserve: %2"_s.arg(placed).arg(inReserve);
+    // Disabled only so that it takes no input; a reader would call it unavailable.
+    QAccessible::State state = QAccessibleWidget::state();
+    state.disabled = false;
+    state.readOnly = true;
+    return state;
 }
 
 int TStringGridAccessible::childCount() const

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QAccessible>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// A child of a window that only assistive technology perceives: it has no place on the screen.
+// The window lists such children after its visible ones, in the order they were made.
+class HiddenChild
+{
+public:
+    // The child's name is asked of `name` whenever a reader reads it.
+    HiddenChild(QWidget *window, QAccessible::Role role, std::function<QString()> name);
+    ~HiddenChild();
+    HiddenChild(const HiddenChild &) = delete;
+    HiddenChild &operator=(const HiddenChild &) = delete;
+
+    // Null once the window is gone.
+    QAccessibleInterface *accessible() const;
+    QString name() const;
+
+    // The hidden children of a window, for its accessible interface.
+    static QList<QAccessibleInterface *> of(const QWidget *window);
+
+private:
+    QPointer<QWidget> window;
+    // In Qt's cache of interfaces, which owns it.
+    QAccessible::Id id = 0;
+};

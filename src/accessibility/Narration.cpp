@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: MIT
+#include "Narration.h"
+
+#include "Placement.h"
+#include "common/TickClock.h"
+#include "controls/TStringGrid.h"
+
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+#include <QStringList>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A reader's default rate, as heard with Orca 43 and espeak-ng speaking German: the role word
+// it puts before a notification ("Benachrichtigung"), then about 70 ms a letter or space. A
+// number is said as a word, a one-digit one as about three letters, a longer one as about
+// eight a digit ("zweiundneunzig"); a comma is a short pause.
+constexpr std::uint32_t RoleWordMs = 1100;
+constexpr std::uint32_t LetterMs = 70;
+constexpr int LettersPerSingleDigit = 3;
+constexpr int LettersPerDigit = 8;
+constexpr std::uint32_t CommaMs = 250;
+// What a reader says when Start hands the focus to Abbruch ("Abbruch Druckknopf"), before the
+// first move can be heard.
+constexpr std::uint32_t FocusAnnouncementMs = 1500;
+
+// Whether tick `a` comes before tick `b`; readings are compared modulo 2^32, as the pause does.
+bool before(std::uint32_t a, std::uint32_t b)
+{
+    return static_cast<std::int32_t>(a - b) < 0;
+}
+
+std::uint32_t ticksOf(std::uint32_t ms)
+{
+    return ms * TickClock::TicksPerMillisecond;
+}
+
+QString movesInWords(int moves)
+{
+    return moves == 1 ? u"1 Zug"_s : u"%1 Zügen"_s.arg(moves);
+}
+
+int queensOn(const TStellung &stellung)
+{
+    return static_cast<int>(std::count_if(stellung.zeilen.begin(), stellung.zeilen.end(),
+                                          [](std::int32_t zeile) { return zeile != 0; }));
+}
+
+QString verdictInWords(bool konflikt)
+{
+    return konflikt ? u"Konflikt"_s : u"frei"_s;
+}
+
+} // namespace
+
+Narration::Narration(QWidget *window, TStringGrid *board, QLineEdit *counter, QWidget *lamp,
+                     QAbstractSpinBox *moveTimeField)
+    : pacing(board, counter, lamp, moveTimeField), notice(window),
+      statusBar(window, [this] { return statusText(); }), board(board), counter(counter)
+{}
+
+std::uint32_t Narration::speakingMs(const QString &phrase)
+{
+    std::uint32_t ms = RoleWordMs;
+    int digits = 0;
+    const auto endNumber = [&] {
+        if (digits > 0)
+            ms += LetterMs * (digits == 1 ? LettersPerSingleDigit : LettersPerDigit * digits);
+        digits = 0;
+    };
+    for (const QChar c : phrase) {
+        if (c.isDigit()) {
+            ++digits;
+            continue;
+        }
+        endNumber();
+        ms += c == u',' ? CommaMs : LetterMs;
+    }
+    endNumber();
+    return ms;
+}
+
+bool Narration::speechIsFree(std::uint32_t now) const
+{
+    return !before(now, speechFreeAt);
+}
+
+void Narration::searchStarted(std::uint32_t now)
+{
+    pacing.hold();
+    stopComing = false;
+    backtracksUnsaid = 0;
+    const std::uint32_t focusSaid = now + ticksOf(FocusAnnouncementMs);
+    if (before(speechFreeAt, focusSaid))
+        speechFreeAt = focusSaid;
+}
+
+void Narration::moveShown(int spalte_, int zeile_, bool konflikt_, std::uint32_t now)
+{
+    latest = Latest::Move;
+    spalte = spalte_;
+    zeile = zeile_;
+    konflikt = konflikt_;
+    // A solution is said when the search stops there, a moment later, and nothing must hold
+    // that phrase up.
+    const bool solutionShown = spalte == TStellung::Spalten && !konflikt;
+    if (stopComing || solutionShown || !speechIsFree(now))
+        return;
+    speak(searchPhrase(), now);
+}
+
+void Narration::backtracked(int spalte_)
+{
+    latest = Latest::Backtrack;
+    spalte = spalte_;
+    const int vorige = spalte_ - 1;
+    lowestColumnUnsaid = backtracksUnsaid == 0 ? vorige : std::min(lowestColumnUnsaid, vorige);
+    ++backtracksUnsaid;
+}
+
+void Narration::stopRequested()
+{
+    // The phrase the stop brings must not wait behind one about a move.
+    stopComing = true;
+}
+
+void Narration::searchStopped(bool atSolution, int moves, const TStellung &stellung,
+                              std::uint32_t now)
+{
+    pacing.release();
+    stopComing = false;
+    backtracksUnsaid = 0;
+    latest = atSolution ? Latest::Solution : Latest::Abort;
+    solution = atSolution ? accessibility::solutionNumber(stellung) : 0;
+    const int queens = queensOn(stellung);
+    const QString reached = queens == 0 ? u"keine Dame"_s
+                            : queens == 1
+                                ? u"Zeile %1"_s.arg(accessibility::rowsInWords(stellung))
+                                : u"Zeilen %1"_s.arg(accessibility::rowsInWords(stellung));
+    const QString phrase =
+        atSolution
+            ? u"Lösung %1 von 92 nach %2, %3"_s.arg(solution).arg(movesInWords(moves), reached)
+            : u"Abgebrochen nach %1, %2"_s.arg(movesInWords(moves), reached);
+    // Said at once: it follows at most the one phrase being spoken.
+    if (before(speechFreeAt, now))
+        speechFreeAt = now;
+    speechFreeAt += ticksOf(speakingMs(phrase));
+    statusBar.bringUpToDate();
+    notice.say(phrase);
+}
+
+QString Narration::searchPhrase() const
+{
+    if (backtracksUnsaid == 0)
+        return u"Spalte %1 Zeile %2 %3"_s.arg(spalte).arg(zeile).arg(verdictInWords(konflikt));
+    if (lowestColumnUnsaid == 0)
+        return u"von vorn"_s;
+    if (backtracksUnsaid == 1)
+        return u"zurück von Spalte %1 zu %2"_s.arg(lowestColumnUnsaid + 1).arg(lowestColumnUnsaid);
+    return u"zurück bis Spalte %1"_s.arg(lowestColumnUnsaid);
+}
+
+void Narration::speak(const QString &phrase, std::uint32_t now)
+{
+    // What the reader knows of the board, counter, lamp and field, and the status bar, are
+    // brought up to date first, so that a look at them after the phrase finds what it said.
+    pacing.bringUpToDate();
+    statusBar.bringUpToDate();
+    notice.say(phrase);
+    speechFreeAt = now + ticksOf(speakingMs(phrase));
+    backtracksUnsaid = 0;
+}
+
+QString Narration::statusText() const
+{
+    QStringList parts{u"Zug %1"_s.arg(counter ? counter->text() : u"0"_s)};
+    switch (latest) {
+    case Latest::Nothing:
+        parts << u"noch kein Zug"_s;
+        break;
+    case Latest::Move:
+        parts << u"Spalte %1 Zeile %2 %3"_s.arg(spalte).arg(zeile).arg(verdictInWords(konflikt));
+        break;
+    case Latest::Backtrack:
+        parts << u"zurück von Spalte %1"_s.arg(spalte);
+        break;
+    case Latest::Solution:
+        parts << u"Lösung %1 von 92"_s.arg(solution);
+        break;
+    case Latest::Abort:
+        parts << u"abgebrochen"_s;
+        break;
+    }
+    const TStellung shown = board ? accessibility::positionOnBoard(*board) : TStellung{};
+    const int queens = queensOn(shown);
+    if (queens == 0) {
+        parts << u"keine Dame auf dem Brett"_s;
+    } else {
+        const bool newestAttacked = latest == Latest::Move && konflikt;
+        parts << u"%1 frei"_s.arg(accessibility::queensInWords(queens - (newestAttacked ? 1 : 0)))
+              << u"Damen in %1"_s.arg(accessibility::placementInWords(shown));
+    }
+    parts << u"in Reserve %1"_s.arg(accessibility::reserveInWords(shown));
+    return parts.join(u", "_s);
+}

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "HiddenChild.h"
+
+// A notification of a window that only assistive technology perceives. A screen reader speaks
+// it, wherever the focus is, each time it is shown.
+class WindowNotice
+{
+public:
+    explicit WindowNotice(QWidget *window);
+
+    // Gives the notification the text and shows it anew, which makes a screen reader speak it.
+    void say(const QString &text);
+    QString text() const { return said; }
+
+private:
+    QString said;
+    HiddenChild child;
+};
