@@ -26,6 +26,16 @@ MOST_STOP_LAG_S = 3.0
 handed_re = re.compile(r"^(\d\d:\d\d:\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'(?:\{|\s*$)")
 speechd_re = re.compile(r"^\[\w+ (\w+ +\d+ \d\d:\d\d:\d\d \d+) : (\d+)\] speechd: +(.*)$")
 tag_re = re.compile(r"<[^>]*>")
+word_re = re.compile(r"\w+")
+
+
+def same_phrase(handed, played):
+    """Whether speech-dispatcher played what Orca handed on: the same words in the same order;
+    punctuation may come as words of its own ("Doppelpunkt")."""
+    if played is None:
+        return False
+    words = iter(word_re.findall(played))
+    return all(word in words for word in word_re.findall(handed))
 
 
 def fail(check, reason):
@@ -82,7 +92,7 @@ class Speech:
                 if what not in text:
                     continue
                 for played in self.played:
-                    if played[0] == " ".join(text.split()) and played[1] >= handed_at - 0.05:
+                    if same_phrase(text, played[0]) and played[1] >= handed_at - 0.05:
                         self.heard_up_to = index + 1
                         print(f"heard {played[1] - handed_at:5.2f} s after handing on: {text}")
                         return text, handed_at, played[1], played[2]
@@ -90,7 +100,7 @@ class Speech:
         self.refresh()
         print("last handed on, and when played:")
         for handed_at, text in self.handed[-12:]:
-            began = [p[1] for p in self.played if p[0] == " ".join(text.split())]
+            began = [p[1] for p in self.played if same_phrase(text, p[0]) and p[1] >= handed_at]
             lag = f"{began[-1] - handed_at:6.2f} s" if began else "never"
             print(f"    {lag}  {text}")
         fail(check, f"{what!r} not heard within {within_s} s")
@@ -104,7 +114,7 @@ class Speech:
             if not (since <= handed_at <= until) or not text.startswith("Benachrichtigung"):
                 continue
             began = [p[1] for p in self.played
-                     if p[0] == " ".join(text.split()) and p[1] >= handed_at - 0.05]
+                     if same_phrase(text, p[0]) and p[1] >= handed_at - 0.05]
             lags.append((text, began[0] - handed_at if began else None))
         return lags
 
