@@ -23,8 +23,9 @@ if [ -z "${A11Y_IN_SESSION:-}" ]; then
         own_processes=()
     fi
     status=0
+    # The shell is the namespace's first process: it reaps the orphans there without a word.
     A11Y_IN_SESSION=1 timeout --kill-after=5 $((seconds + 30)) "${own_processes[@]}" \
-        dbus-run-session -- "$0" "$@" || status=$?
+        bash -c 'dbus-run-session -- "$@"; exit $?' a11y-session "$0" "$@" || status=$?
     [ "$status" -eq 124 ] && echo "FAIL: the session did not end within $((seconds + 30)) s"
     exit "$status"
 fi
@@ -140,11 +141,15 @@ CONF
     openbox --sm-disable >"$work/wm.log" 2>&1 &
     pids+=($!)
     export A11Y_ORCA_LOG="$work/orca.log" A11Y_PROGRAM_LOG="$work/program.log"
-    orca --user-prefs "$work/orca" --debug-file "$A11Y_ORCA_LOG" >"$work/orca.out" 2>&1 &
+    # Orca's debug log costs it and the program work of their own: A11Y_ORCA_QUIET=1 runs it as
+    # a user does, without one, for measuring.
+    debug=(--debug-file "$A11Y_ORCA_LOG")
+    [ "${A11Y_ORCA_QUIET:-0}" = 1 ] && debug=()
+    orca --user-prefs "$work/orca" "${debug[@]}" >"$work/orca.out" 2>&1 &
     pids+=($!)
-    # Ready once it has said that it runs.
+    # Ready once it has said that it runs, which speech-dispatcher logs as it plays it.
     for _ in $(seq 200); do
-        grep -q "SPEECH OUTPUT" "$A11Y_ORCA_LOG" 2>/dev/null && return 0
+        grep -q "Module speak!" "$A11Y_SPEECH_LOG/speech-dispatcher.log" 2>/dev/null && return 0
         sleep 0.1
     done
     echo "FAIL: Orca did not start; it said:"

@@ -28,6 +28,10 @@ constexpr std::uint32_t CommaMs = 250;
 // first move can be heard.
 constexpr std::uint32_t FocusAnnouncementMs = 1500;
 
+// Longer than any phrase takes to speak. The tick count wraps every 71.6 minutes, so a time
+// further ahead than this is one long past.
+constexpr std::uint32_t LongestSpeakingMs = 60'000;
+
 // Whether tick `a` comes before tick `b`; readings are compared modulo 2^32, as the pause does.
 bool before(std::uint32_t a, std::uint32_t b)
 {
@@ -86,7 +90,11 @@ std::uint32_t Narration::speakingMs(const QString &phrase)
 
 bool Narration::speechIsFree(std::uint32_t now) const
 {
-    return !before(now, speechFreeAt);
+    // Differences are taken modulo 2^32: what is still to be spoken is never more than the
+    // longest phrase takes, and a time further ahead is one long past.
+    const std::uint32_t stillToSpeak = speechFreeAt - now;
+    return !speechFreeAtKnown || !before(now, speechFreeAt) ||
+           stillToSpeak > ticksOf(LongestSpeakingMs);
 }
 
 void Narration::searchStarted(std::uint32_t now)
@@ -95,8 +103,9 @@ void Narration::searchStarted(std::uint32_t now)
     stopComing = false;
     backtracksUnsaid = 0;
     const std::uint32_t focusSaid = now + ticksOf(FocusAnnouncementMs);
-    if (before(speechFreeAt, focusSaid))
+    if (speechIsFree(now) || before(speechFreeAt, focusSaid))
         speechFreeAt = focusSaid;
+    speechFreeAtKnown = true;
 }
 
 void Narration::moveShown(int spalte_, int zeile_, bool konflikt_, std::uint32_t now)
@@ -146,9 +155,10 @@ void Narration::searchStopped(bool atSolution, int moves, const TStellung &stell
             ? u"Lösung %1 von 92 nach %2, %3"_s.arg(solution).arg(movesInWords(moves), reached)
             : u"Abgebrochen nach %1, %2"_s.arg(movesInWords(moves), reached);
     // Said at once: it follows at most the one phrase being spoken.
-    if (before(speechFreeAt, now))
+    if (speechIsFree(now))
         speechFreeAt = now;
     speechFreeAt += ticksOf(speakingMs(phrase));
+    speechFreeAtKnown = true;
     statusBar.bringUpToDate();
     notice.say(phrase);
 }

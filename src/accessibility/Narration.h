@@ -56,8 +56,10 @@ private:
     const TStringGrid *board;
     const QLineEdit *counter;
 
-    // When the reader will have spoken what it was sent, by the speaking time's estimate.
+    // When the reader will have spoken what it was sent, by the speaking time's estimate;
+    // nothing was sent before the first search.
     std::uint32_t speechFreeAt = 0;
+    bool speechFreeAtKnown = false;
     bool stopComing = false;
     // What the search did last, and what went unsaid since the last phrase.
     Latest latest = Latest::Nothing;

@@ -198,34 +198,48 @@ void AccessibilityTest::theReserveRowNamesItsColumns()
 
 void AccessibilityTest::theSearchIsSaidAsItGoes_data()
 {
+    QTest::addColumn<std::uint32_t>("clockStart");
     QTest::addColumn<int>("moveTime");
     QTest::addColumn<int>("move");
     QTest::addColumn<QString>("said");
-    // A phrase goes out at the first move once the one before has been spoken (the first once
-    // the reader has said where the focus went), and names that move: at 1000 ms, moves 3 and
-    // 7, the first ones past 1.5 s and past 3.1 s more.
-    QTest::newRow("move 2 at 1000 ms") << 1000 << 2 << QString();
-    QTest::newRow("move 3 at 1000 ms") << 1000 << 3 << u"Spalte 2 Zeile 2 Konflikt"_s;
-    QTest::newRow("move 6 at 1000 ms") << 1000 << 6 << u"Spalte 2 Zeile 2 Konflikt"_s;
-    QTest::newRow("move 7 at 1000 ms") << 1000 << 7 << u"Spalte 3 Zeile 3 Konflikt"_s;
-    QTest::newRow("a free row at 1000 ms") << 1000 << 11 << u"Spalte 4 Zeile 2 frei"_s;
-    // Column 6 has no free row after move 26: the search goes back to column 5, and the next
-    // phrase says so, whatever the move time.
-    QTest::newRow("the backtrack at 1000 ms") << 1000 << 27 << u"zurück von Spalte 6 zu 5"_s;
-    QTest::newRow("several backtracks at 100 ms") << 100 << 61 << u"zurück bis Spalte 4"_s;
-    // No time passes at 0 ms, so nothing is said until the stop.
-    QTest::newRow("move 61 at 0 ms") << 0 << 61 << QString();
+    // The tick count is 32 bits of microseconds: half of its range reads as negative, and it
+    // wraps to 0 every 71.6 minutes; what is said does not depend on where it stands.
+    const QList<std::pair<std::uint32_t, const char *>> clocks{
+        {0, ""},
+        {0x80000000u - 1'000'000u, ", the clock past its half"},
+        {0xFFFFFFFFu - 2'500'000u, ", the clock wrapping"}};
+    for (const auto &[start, clock] : clocks) {
+        const auto row = [&](const char *name) {
+            const QString rowName = QString::fromLatin1(name) + QLatin1StringView(clock);
+            return &(QTest::newRow(qPrintable(rowName)) << start);
+        };
+        // A phrase goes out at the first move once the one before has been spoken (the first
+        // once the reader has said where the focus went), and names that move: at 1000 ms,
+        // moves 3 and 7, the first ones past 1.5 s and past 3.1 s more.
+        *row("move 2 at 1000 ms") << 1000 << 2 << QString();
+        *row("move 3 at 1000 ms") << 1000 << 3 << u"Spalte 2 Zeile 2 Konflikt"_s;
+        *row("move 6 at 1000 ms") << 1000 << 6 << u"Spalte 2 Zeile 2 Konflikt"_s;
+        *row("move 7 at 1000 ms") << 1000 << 7 << u"Spalte 3 Zeile 3 Konflikt"_s;
+        *row("a free row at 1000 ms") << 1000 << 11 << u"Spalte 4 Zeile 2 frei"_s;
+        // Column 6 has no free row after move 26: the search goes back to column 5, and the
+        // next phrase says so, whatever the move time.
+        *row("the backtrack at 1000 ms") << 1000 << 27 << u"zurück von Spalte 6 zu 5"_s;
+        *row("several backtracks at 100 ms") << 100 << 61 << u"zurück bis Spalte 4"_s;
+        // No time passes at 0 ms, so nothing is said until the stop.
+        *row("move 61 at 0 ms") << 0 << 61 << QString();
+    }
 }
 
 void AccessibilityTest::theSearchIsSaidAsItGoes()
 {
+    QFETCH(std::uint32_t, clockStart);
     QFETCH(int, moveTime);
     QFETCH(int, move);
     QFETCH(QString, said);
     FormFixture fixture;
     TForm1 &form = fixture.form();
     // The clock moves only with the pauses, so a search at 1000 ms takes no time.
-    form.setTickClock(std::make_unique<FakeClock>(0));
+    form.setTickClock(std::make_unique<FakeClock>(clockStart));
     fixture.setMoveTime(moveTime);
     QString heard = u"(move not reached)"_s;
     fixture.duringMove(move, [&] {
