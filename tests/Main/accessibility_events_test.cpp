@@ -54,6 +54,7 @@ private slots:
     void aReaderKeepsUpAtEveryMoveTime_data();
     void aReaderKeepsUpAtEveryMoveTime();
     void theMoveTimeFieldTellsItsNewValue();
+    void aKeyHeldInTheFieldDuringASearchDoesNotFloodAReader();
     void startGivesAbbruchTheFocusWithoutPassingIt();
 };
 
@@ -202,6 +203,47 @@ void AccessibilityEventsTest::theMoveTimeFieldTellsItsNewValue()
     form.SpinEdit1->stepBy(-1);
     form.SpinEdit1->setText(u"5000"_s);
     QCOMPARE(values, QList<int>({980, 5000}));
+}
+
+void AccessibilityEventsTest::aKeyHeldInTheFieldDuringASearchDoesNotFloodAReader()
+{
+    FormFixture fixture(FormFixture::Activation::NotAwaited);
+    TForm1 &form = fixture.form();
+    form.setTickClock(std::make_unique<FakeClock>(0));
+    form.FormActivate();
+    fixture.setMoveTime(1000);
+    const auto isField = [&](QObject *object) {
+        for (; object; object = object->parent()) {
+            if (object == form.SpinEdit1)
+                return true;
+        }
+        return false;
+    };
+    int duringTheKeys = 0;
+    QList<int> toldValues;
+    bool keysDown = false;
+    const EventTap tap([&](QAccessibleEvent *event) {
+        if (!isField(event->object()))
+            return;
+        if (keysDown)
+            ++duringTheKeys;
+        if (event->type() == QAccessible::ValueChanged)
+            toldValues << static_cast<QAccessibleValueChangeEvent *>(event)->value().toInt();
+    });
+    // Down held for a second and a half at a desktop's repeat rate, 25 a second, during move 3.
+    fixture.duringMove(3, [&] {
+        keysDown = true;
+        for (int repeat = 0; repeat < 38; ++repeat)
+            QTest::keyClick(form.SpinEdit1, Qt::Key_Down);
+        keysDown = false;
+    });
+    fixture.clickDuringMove(6, form.AbbruchBtn);
+    fixture.pressStart();
+    QCOMPARE(duringTheKeys, 0);
+    // The reader learns the value the field came to, once.
+    QCOMPARE(form.SpinEdit1->value(), 240);
+    QVERIFY2(!toldValues.isEmpty() && toldValues.last() == 240 && toldValues.size() <= 3,
+             qPrintable(QString::number(toldValues.size())));
 }
 
 void AccessibilityEventsTest::startGivesAbbruchTheFocusWithoutPassingIt()
