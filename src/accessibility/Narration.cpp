@@ -176,9 +176,9 @@ QString Narration::searchPhrase() const
 
 void Narration::speak(const QString &phrase, std::uint32_t now)
 {
-    // What the reader knows of the board, counter, lamp and field, and the status bar, are
-    // brought up to date first, so that a look at them after the phrase finds what it said.
-    pacing.bringUpToDate();
+    // The status bar is brought up to date first, so that a look at it after the phrase finds
+    // what it said. The board, counter, lamp and field wait for the stop: told of every change
+    // with every phrase, Orca and the program would spend twice what the phrases cost.
     statusBar.bringUpToDate();
     notice.say(phrase);
     speechFreeAt = now + ticksOf(speakingMs(phrase));

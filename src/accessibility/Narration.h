@@ -18,7 +18,7 @@ class TStringGrid;
 // sent only once the one before has had time to be spoken, and then says the latest state:
 // where a queen is tried and whether it stands free, or that the search went back. A stop is
 // said at once, with the placement; the window's status bar, which a reader reads on request,
-// holds the state at any time.
+// holds the state at any time. The board, counter and lamp tell their changes at the stop.
 class Narration
 {
 public:

@@ -76,8 +76,8 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime_data()
     QTest::addColumn<int>("mostInAll");
     QTest::addColumn<int>("mostPerSecond");
     QTest::newRow("0 ms") << 0 << 30 << -1;
-    QTest::newRow("100 ms") << 100 << -1 << 6;
-    QTest::newRow("1000 ms") << 1000 << -1 << 4;
+    QTest::newRow("100 ms") << 100 << -1 << 3;
+    QTest::newRow("1000 ms") << 1000 << -1 << 2;
 }
 
 void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
@@ -98,11 +98,15 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
     QAccessibleInterface *board = QAccessible::queryAccessibleInterface(form.SG);
     QAccessibleInterface *notice = nullptr;
+    QAccessibleInterface *status = nullptr;
     for (int index = 0; index < window->childCount(); ++index) {
-        if (window->child(index)->role() == QAccessible::Notification)
-            notice = window->child(index);
+        QAccessibleInterface *child = window->child(index);
+        if (child->role() == QAccessible::Notification)
+            notice = child;
+        if (child->role() == QAccessible::StatusBar)
+            status = child;
     }
-    QVERIFY(notice);
+    QVERIFY(notice && status);
     constexpr int Cells = TStringGrid::ColCount * TStringGrid::RowCount;
 
     // What a listener knows from the events alone: each event's cell with its name then, the
@@ -112,23 +116,16 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
         heard[index] = board->child(index)->text(QAccessible::Name);
     QString counterHeard = form.ZugNrEdit->text();
     QString lampHeard;
-    // Each phrase with the clock's reading, and whether the listener knew the board, the
-    // counter and the lamp as they were when it came.
+    // Each phrase with the clock's reading, and whether the listener then knew the status bar
+    // as it stood, which a reader reads on request.
     struct Phrase
     {
         QString text;
         std::uint32_t at;
-        bool listenerUpToDate;
+        bool statusUpToDate;
     };
     QList<Phrase> said;
-    const auto listenerUpToDate = [&] {
-        for (int index = 0; index < Cells; ++index) {
-            if (heard[index] != board->child(index)->text(QAccessible::Name))
-                return false;
-        }
-        return counterHeard == form.ZugNrEdit->text() &&
-               lampHeard == form.Shape1->accessibleDescription();
-    };
+    QString statusHeard;
     int events = 0;
     int needless = 0;
     const EventTap tap([&](QAccessibleEvent *event) {
@@ -137,8 +134,11 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
             counterHeard = static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted();
         if (event->type() == QAccessible::DescriptionChanged && event->object() == form.Shape1)
             lampHeard = form.Shape1->accessibleDescription();
+        if (event->type() == QAccessible::NameChanged && event->accessibleInterface() == status)
+            statusHeard = status->text(QAccessible::Name);
         if (event->type() == QAccessible::ObjectShow && event->accessibleInterface() == notice)
-            said << Phrase{notice->text(QAccessible::Name), uhr.now, listenerUpToDate()};
+            said << Phrase{notice->text(QAccessible::Name), uhr.now,
+                           statusHeard == status->text(QAccessible::Name)};
         const int index = event->type() == QAccessible::NameChanged
                               ? board->indexOfChild(event->accessibleInterface())
                               : -1;
@@ -163,7 +163,7 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
     QVERIFY(!said.isEmpty());
     QCOMPARE(said.last().text, u"Lösung 1 von 92 nach 876 Zügen, Zeilen 1 5 8 6 3 7 2 4"_s);
     // A reader queues what it is sent: each phrase waits until the one before has been spoken,
-    // and finds the listener knowing what is shown.
+    // and finds the listener knowing the status bar as it stands.
     for (qsizetype index = 1; index < said.size(); ++index) {
         const Phrase &before = said.at(index - 1);
         const Phrase &phrase = said.at(index);
@@ -173,7 +173,7 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
                      qPrintable(u"%1 after %2"_s.arg(phrase.text, before.text)));
     }
     for (const Phrase &phrase : said)
-        QVERIFY2(phrase.listenerUpToDate, qPrintable(phrase.text));
+        QVERIFY2(phrase.statusUpToDate, qPrintable(phrase.text));
     // With a phrase every few seconds, the search is heard all along, backtracks too.
     if (moveTime > 0) {
         const qsizetype backtracks = std::count_if(said.begin(), said.end(), [](const Phrase &p) {
