@@ -208,7 +208,10 @@ void AccessibilityTest::theSearchIsSaidAsItGoes_data()
         {0, ""},
         {0x80000000u - 1'000'000u, ", the clock past its half"},
         {0xFFFFFFFFu - 2'500'000u, ", the clock wrapping"}};
-    for (const auto &[start, clock] : clocks) {
+    for (const auto &entry : clocks) {
+        // Named, not bound: clang 14 cannot capture a structured binding in a lambda.
+        const std::uint32_t start = entry.first;
+        const char *const clock = entry.second;
         const auto row = [&](const char *name) {
             const QString rowName = QString::fromLatin1(name) + QLatin1StringView(clock);
             return &(QTest::newRow(qPrintable(rowName)) << start);
