@@ -56,6 +56,7 @@ private slots:
     void aStepTellsTheReaderOnceAndOnlyOfAChange_data();
     void aStepTellsTheReaderOnceAndOnlyOfAChange();
     void theCounterIsReadWholeOnTab();
+    void eachPhraseFindsTheReaderUpToDate();
 };
 
 void AccessibilityEventsTest::initTestCase()
@@ -258,6 +259,57 @@ void AccessibilityEventsTest::theCounterIsReadWholeOnTab()
     QVERIFY(text);
     QCOMPARE(text->text(0, text->characterCount()), u"88"_s);
     QCOMPARE(text->selectionCount(), 0);
+}
+
+void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
+{
+    // Whatever is said, a reader that looks at the board, the counter or the lamp on hearing it
+    // must find what the window shows, though their changes are held back between phrases.
+    FormFixture fixture(FormFixture::Activation::NotAwaited);
+    TForm1 &form = fixture.form();
+    form.setTickClock(std::make_unique<FakeClock>(0));
+    form.FormActivate();
+    fixture.setMoveTime(1000); // a phrase per move
+    QAccessibleInterface *const window = QAccessible::queryAccessibleInterface(&form);
+    QAccessibleInterface *const board = QAccessible::queryAccessibleInterface(form.SG);
+    QAccessibleInterface *const notice = window->child(window->childCount() - 1);
+    constexpr int Cells = TStringGrid::ColCount * TStringGrid::RowCount;
+    QStringList cellsHeard(Cells);
+    for (int index = 0; index < Cells; ++index)
+        cellsHeard[index] = board->child(index)->text(QAccessible::Name);
+    QString counterHeard = form.ZugNrEdit->text();
+    QString lampHeard = form.Shape1->accessibleDescription();
+    int phrases = 0;
+    QStringList behind;
+    const EventTap tap([&](QAccessibleEvent *event) {
+        if (event->type() == QAccessible::TextUpdated && event->object() == form.ZugNrEdit)
+            counterHeard = static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted();
+        if (event->type() == QAccessible::DescriptionChanged && event->object() == form.Shape1)
+            lampHeard = form.Shape1->accessibleDescription();
+        if (event->type() == QAccessible::NameChanged) {
+            const int index = board->indexOfChild(event->accessibleInterface());
+            if (index >= 0)
+                cellsHeard[index] = event->accessibleInterface()->text(QAccessible::Name);
+        }
+        if (event->type() != QAccessible::ObjectShow || event->accessibleInterface() != notice)
+            return;
+        ++phrases;
+        QStringList stale;
+        for (int index = 0; index < Cells; ++index) {
+            if (cellsHeard[index] != board->child(index)->text(QAccessible::Name))
+                stale << u"cell %1"_s.arg(index);
+        }
+        if (counterHeard != form.ZugNrEdit->text())
+            stale << u"counter"_s;
+        if (lampHeard != form.Shape1->accessibleDescription())
+            stale << u"lamp"_s;
+        if (!stale.isEmpty())
+            behind << u"phrase %1: %2"_s.arg(phrases).arg(stale.join(u", "_s));
+    });
+    fixture.clickDuringMove(40, form.AbbruchBtn);
+    fixture.clickStart();
+    QVERIFY2(phrases > 40, qPrintable(QString::number(phrases)));
+    QVERIFY2(behind.isEmpty(), qPrintable(behind.mid(0, 5).join(u"; "_s)));
 }
 
 int main(int argc, char *argv[])
