@@ -324,7 +324,8 @@ void Fields::compose(const QString &committed)
     // As a dead key or a compose sequence gives its text: by an input method, no key event.
     const QString before = edit->text();
     const QString inserted = withInsertion(*edit, committed);
-    const bool taken = takesTyped(*edit, committed);
+    // Nothing committed is no input: a selection stays.
+    const bool taken = !committed.isEmpty() && takesTyped(*edit, committed);
     QInputMethodEvent composed;
     composed.setCommitString(committed);
     QApplication::sendEvent(field, &composed);
