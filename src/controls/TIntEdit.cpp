@@ -262,6 +262,7 @@ int TIntEdit::number() const
 void TIntEdit::setNumber(int number)
 {
     unwritten = number;
+    emit numberSet(number);
     // Whoever may read the line edit's text now gets it at once.
     if (hasFocus() || QAccessible::isActive()) {
         writeText();

@@ -40,6 +40,10 @@ public:
     QPalette::ColorRole colorRole() const { return fill; }
     void setColorRole(QPalette::ColorRole role);
 
+signals:
+    // Each setNumber(), at once: the line edit's textChanged may come later.
+    void numberSet(int number);
+
 protected:
     bool event(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

@@ -196,8 +196,8 @@ bool insertsText(const QKeyEvent &event)
     if (typed.isEmpty() || typed.front().category() == QChar::Other_Control)
         return false;
     const Qt::KeyboardModifiers modifiers = event.modifiers();
-    const bool shortcut = modifiers == (Qt::ControlModifier) ||
-                          modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    const bool shortcut =
+        modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
     return !shortcut || typed.front().category() == QChar::Other_Format;
 }
 
