@@ -6,13 +6,17 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimerEvent>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int EdgeWidth = 2;
@@ -84,6 +88,11 @@ void TIntEdit::prepareCharacters()
         condensed[i] = characters[i];
         advances[i] = metrics.horizontalAdvance(ch);
     }
+    glyphFont = QRawFont::fromFont(font());
+    const QList<quint32> indexes = glyphFont.glyphIndexesForString(u"0123456789-"_s);
+    for (std::size_t i = 0; i < CharacterCount && i < std::size_t(indexes.size()); ++i)
+        glyphs[i] = indexes[qsizetype(i)];
+    ascent = metrics.ascent();
     condensedScale = 0;
 }
 
@@ -210,11 +219,20 @@ void TIntEdit::paintNumber(QPainter &painter, QStringView written, qreal width)
     }
     const qreal fit = room();
     if (width <= fit) {
+        // One run of glyphs for the whole number draws it for less than a static text a digit.
+        QVarLengthArray<quint32, 12> indexes;
+        QVarLengthArray<QPointF, 12> positions;
+        qreal x = 0;
         for (const QChar ch : written) {
             const std::size_t i = indexOf(ch);
-            painter.drawStaticText(at, characters[i]);
-            at.rx() += advances[i];
+            indexes.append(glyphs[i]);
+            positions.append(QPointF(x, ascent));
+            x += advances[i];
         }
+        QGlyphRun run;
+        run.setRawFont(glyphFont);
+        run.setRawData(indexes.constData(), positions.constData(), int(indexes.size()));
+        painter.drawGlyphRun(at, run);
         return;
     }
     paintCondensed(painter, at, written, fit / width);

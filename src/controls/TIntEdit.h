@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPixmap>
+#include <QRawFont>
 #include <QStaticText>
 
 #include <array>
@@ -74,6 +75,10 @@ private:
     static constexpr std::size_t CharacterCount = 11;
     std::array<QStaticText, CharacterCount> characters; // "0" to "9" and "-"
     std::array<qreal, CharacterCount> advances{};
+    // The same characters as glyphs of the font, drawn in one run for the whole number.
+    QRawFont glyphFont;
+    std::array<quint32, CharacterCount> glyphs{};
+    qreal ascent = 0;
     // The same characters laid out narrower, for a number wider than the field.
     std::array<QStaticText, CharacterCount> condensed;
     qreal condensedScale = 0;
