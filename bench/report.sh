@@ -16,10 +16,10 @@ benchmarks=(achtdamen_bench floor_bench startup_probe)
 
 # Each target once, for the check and for the table.
 min_moves_per_s=12000      # painted moves per second, offscreen
-min_speed_offscreen=0.7    # ours / floor, offscreen
+min_speed_offscreen=0.8    # ours / floor, offscreen
 min_speed_x=0.85           # ours / floor, in an X window
 max_ir_per_move=150000     # instructions per move
-max_ir_ratio=1.3           # ours / floor
+max_ir_ratio=1.2           # ours / floor
 below_cpu_percent=0.5      # CPU per wall time at move time 1000
 max_move_ms=101            # median move length at move time 100
 max_longest_move_ms=105    # longest of them

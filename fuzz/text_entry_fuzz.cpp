@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Fuzzes everything that turns the user's text into numbers or edits it: parseWholeNumber, the
-// move-time field (reading, writing, stepping, typing, pasting, leaving) and the move counter's
-// reading and writing. Each input is a script of such operations; after every one the fields'
-// texts and readings are checked against what they must be, worked out here independently.
+// move-time field (reading, writing, stepping, typing, composing, pasting, leaving) and the
+// move counter's reading and writing. Each input is a script of such operations; after every one
+// the fields' texts and readings are checked against what they must be, worked out here
+// independently.
 
 #include "common/WholeNumber.h"
 #include "controls/TIntEdit.h"
@@ -13,7 +14,6 @@
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointingDevice>
 #include <QTest>
 #include <QVBoxLayout>
@@ -88,8 +88,30 @@ QString clampedText(std::int64_t value)
 
 bool isTypeable(QChar ch)
 {
-    return (ch >= u'0' && ch <= u'9') || ch == u'+' || ch == u'-' ||
-           QStringView(QLocale().decimalPoint()).contains(ch);
+    return (ch >= u'0' && ch <= u'9') || ch == u'+' || ch == u'-';
+}
+
+bool isSignChar(QChar ch)
+{
+    return ch == u'+' || ch == u'-';
+}
+
+// Whether typing `typed` over the line edit's selection, or at its cursor, makes a whole number
+// out of what is typed: digits anywhere, a sign only first in the text and before no other sign.
+bool takesTyped(const QLineEdit &edit, const QString &typed)
+{
+    const qsizetype at = edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
+    const qsizetype behind = at + (edit.hasSelectedText() ? edit.selectedText().size() : 0);
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar ch = typed[i];
+        if (ch >= u'0' && ch <= u'9')
+            continue;
+        const bool firstInText = i == 0 && at == 0;
+        const bool signFollows = behind < edit.text().size() && isSignChar(edit.text()[behind]);
+        if (!isSignChar(ch) || !firstInText || signFollows)
+            return false;
+    }
+    return true;
 }
 
 // The characters of a text that typing may never add, sorted, so that two of them compare as
@@ -196,7 +218,8 @@ enum class Operation {
     ReadCounter,
     WriteCounter,
     TypeIntoCounter,
-    kMaxValue = TypeIntoCounter,
+    Compose,
+    kMaxValue = Compose,
 };
 
 class Fields
@@ -228,6 +251,7 @@ public:
 private:
     void checkReadings() const;
     void type(const QString &typed, Qt::KeyboardModifiers modifiers);
+    void compose(const QString &committed);
     void leave(Qt::FocusReason leaving, Qt::FocusReason entering);
     static void stroke(QWidget *target, KeyStroke keys);
     static void sendKey(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers,
@@ -282,17 +306,31 @@ void Fields::type(const QString &typed, Qt::KeyboardModifiers modifiers)
 
     const QString before = edit->text();
     const QString inserted = withInsertion(*edit, typed);
+    const bool taken = takesTyped(*edit, typed);
     sendKey(field, key, modifiers, typed);
     const QString after = edit->text();
 
-    check(addsNoUntypeable(before, after), "typing adds only digits, signs and the separator",
-          typed);
-    if (!std::all_of(typed.begin(), typed.end(), isTypeable))
-        check(after == before, "a key with any other character changes nothing", typed);
+    check(addsNoUntypeable(before, after), "typing adds only digits and signs", typed);
+    if (!taken)
+        check(after == before, "a key with any other text changes nothing", typed);
     const bool plain = modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier ||
                        modifiers == Qt::KeypadModifier;
-    if (plain && !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), isTypeable))
-        check(after == inserted, "typed digits, signs and separators go in at the cursor", typed);
+    if (plain && !typed.isEmpty() && taken)
+        check(after == inserted, "typed digits and a leading sign go in at the cursor", typed);
+}
+
+void Fields::compose(const QString &committed)
+{
+    // As a dead key or a compose sequence gives its text: by an input method, no key event.
+    const QString before = edit->text();
+    const QString inserted = withInsertion(*edit, committed);
+    // Nothing committed is no input: a selection stays.
+    const bool taken = !committed.isEmpty() && takesTyped(*edit, committed);
+    QInputMethodEvent composed;
+    composed.setCommitString(committed);
+    QApplication::sendEvent(field, &composed);
+    check(edit->text() == (taken ? inserted : before),
+          "an input method's text meets the rule typing meets", committed);
 }
 
 void Fields::leave(Qt::FocusReason leaving, Qt::FocusReason entering)
@@ -302,13 +340,8 @@ void Fields::leave(Qt::FocusReason leaving, Qt::FocusReason entering)
     neighbour->setFocus(leaving);
     check(!field->hasFocus(), "the focus leaves the field", before);
     const QString after = edit->text();
-    if (number && (*number < MinValue || *number > MaxValue))
-        check(after == clampedText(*number), "leaving clamps a number out of bounds", before);
-    else
-        check(after == before, "leaving keeps a number within bounds, or no number", before);
-    const std::optional<std::int32_t> left = referenceNumber(after, Beyond::NearestEnd);
-    check(!left || (*left >= MinValue && *left <= MaxValue),
-          "after leaving, the text is within bounds or no number", after);
+    check(after == clampedText(number.value_or(MinValue)),
+          "leaving shows the value read, clamped, in decimal", before);
 
     field->setFocus(entering);
     check(field->hasFocus(), "the field takes the focus again", after);
@@ -401,6 +434,9 @@ void Fields::run(FuzzedDataProvider &input)
                   "the counter writes its number unclamped, and reads it back", counter->text());
             break;
         }
+        case Operation::Compose:
+            compose(consumeText(input));
+            break;
         case Operation::TypeIntoCounter: {
             const QString before = counter->text();
             const QString typed = consumeText(input);

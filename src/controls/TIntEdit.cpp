@@ -4,11 +4,19 @@
 #include "common/Edges.h"
 #include "common/WholeNumber.h"
 
+#include <QAccessible>
 #include <QEvent>
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimerEvent>
+#include <QVarLengthArray>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int EdgeWidth = 2;
@@ -34,6 +42,11 @@ TIntEdit::TIntEdit(QWidget *parent) : QLineEdit(parent)
     other.setTextFormat(Qt::PlainText);
     prepareCharacters();
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A text set through the line edit itself replaces any number not yet written.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        unwritten.reset();
+        lateWrite.stop();
+    });
 }
 
 void TIntEdit::changeEvent(QEvent *event)
@@ -75,7 +88,61 @@ void TIntEdit::prepareCharacters()
         condensed[i] = characters[i];
         advances[i] = metrics.horizontalAdvance(ch);
     }
+    glyphFont = QRawFont::fromFont(font());
+    const QList<quint32> indexes = glyphFont.glyphIndexesForString(u"0123456789-"_s);
+    for (std::size_t i = 0; i < CharacterCount && i < std::size_t(indexes.size()); ++i)
+        glyphs[i] = indexes[qsizetype(i)];
+    ascent = metrics.ascent();
     condensedScale = 0;
+}
+
+bool TIntEdit::event(QEvent *event)
+{
+    // Whatever the line edit does with its text (keys, mouse, focus, menu) starts from the
+    // number written; a paint needs only the number.
+    if (unwritten && event->type() != QEvent::Paint)
+        writeText();
+    if (event->type() == QEvent::Timer &&
+        static_cast<QTimerEvent *>(event)->timerId() == lateWrite.timerId()) {
+        lateWrite.stop();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+void TIntEdit::focusInEvent(QFocusEvent *event)
+{
+    // Entered by Tab, a line edit selects its whole text, and a screen reader then reads the
+    // counter as a selection ("87 ausgewählt"), and a part of it when the next move rewrites
+    // it. Entered without a selection, it is read whole.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::ShortcutFocusReason) {
+        QFocusEvent entered(event->type(), Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&entered);
+        return;
+    }
+    QLineEdit::focusInEvent(event);
+}
+
+void TIntEdit::writeText()
+{
+    const int number = *unwritten;
+    unwritten.reset();
+    lateWrite.stop();
+    QLineEdit::setText(QString::number(number));
+}
+
+QString TIntEdit::text() const
+{
+    return unwritten ? QString::number(*unwritten) : QLineEdit::text();
+}
+
+void TIntEdit::setText(const QString &text)
+{
+    unwritten.reset();
+    lateWrite.stop();
+    QLineEdit::setText(text);
 }
 
 void TIntEdit::paintEvent(QPaintEvent *event)
@@ -83,11 +150,24 @@ void TIntEdit::paintEvent(QPaintEvent *event)
     // The line edit lays its text out anew at every paint; while no selection is shown, the
     // same picture comes cheaper from a static text. A number too wide for the field is drawn
     // here even when selected, since the line edit would scroll a digit out of sight.
-    const QString written = text();
+    std::array<char16_t, 12> digits{}; // "-2147483648" and one to spare
+    QString lineEditText;
+    QStringView written;
+    if (unwritten) {
+        std::array<char, 12> ascii{};
+        const auto end = std::to_chars(ascii.data(), ascii.data() + ascii.size(), *unwritten).ptr;
+        const auto length = static_cast<qsizetype>(end - ascii.data());
+        std::copy(ascii.data(), end, digits.data());
+        written = QStringView(digits.data(), length);
+    } else {
+        lineEditText = QLineEdit::text();
+        written = lineEditText;
+    }
     const qreal width = numberWidth(written);
     // Every pixel is painted here, so Qt need not paint the window behind the field first:
-    // the edge and the empty inside come from one picture.
-    if (hasSelectedText() && width <= room()) {
+    // the edge and the empty inside come from one picture. A number not yet in the line edit's
+    // text replaces any selection there, as writing the text does.
+    if (!unwritten && hasSelectedText() && width <= room()) {
         QPainter(this).drawPixmap(0, 0, blank());
         QLineEdit::paintEvent(event);
         QPainter painter(this);
@@ -100,7 +180,7 @@ void TIntEdit::paintEvent(QPaintEvent *event)
     paintNumber(painter, written, width);
 }
 
-qreal TIntEdit::numberWidth(const QString &written) const
+qreal TIntEdit::numberWidth(QStringView written) const
 {
     qreal width = 0;
     for (const QChar ch : written) {
@@ -122,7 +202,7 @@ qreal TIntEdit::room() const
     return inside().width() - LineEditInset - 1;
 }
 
-void TIntEdit::paintNumber(QPainter &painter, const QString &written, qreal width)
+void TIntEdit::paintNumber(QPainter &painter, QStringView written, qreal width)
 {
     const QRect area = inside();
     // Centred on the font's line height, as the line edit places it.
@@ -133,23 +213,32 @@ void TIntEdit::paintNumber(QPainter &painter, const QString &written, qreal widt
 
     if (width < 0) {
         if (other.text() != written)
-            other.setText(written);
+            other.setText(written.toString());
         painter.drawStaticText(at, other);
         return;
     }
     const qreal fit = room();
     if (width <= fit) {
+        // One run of glyphs for the whole number draws it for less than a static text a digit.
+        QVarLengthArray<quint32, 12> indexes;
+        QVarLengthArray<QPointF, 12> positions;
+        qreal x = 0;
         for (const QChar ch : written) {
             const std::size_t i = indexOf(ch);
-            painter.drawStaticText(at, characters[i]);
-            at.rx() += advances[i];
+            indexes.append(glyphs[i]);
+            positions.append(QPointF(x, ascent));
+            x += advances[i];
         }
+        QGlyphRun run;
+        run.setRawFont(glyphFont);
+        run.setRawData(indexes.constData(), positions.constData(), int(indexes.size()));
+        painter.drawGlyphRun(at, run);
         return;
     }
     paintCondensed(painter, at, written, fit / width);
 }
 
-void TIntEdit::paintCondensed(QPainter &painter, QPointF at, const QString &written, qreal scale)
+void TIntEdit::paintCondensed(QPainter &painter, QPointF at, QStringView written, qreal scale)
 {
     // The layout gives the field no room for four digits, 1741 the longest count among them:
     // such a number is drawn narrower, just enough to fit, rather than cut.
@@ -167,9 +256,10 @@ void TIntEdit::paintCondensed(QPainter &painter, QPointF at, const QString &writ
             x += advances[indexOf(written[j])];
         return std::round(x * scale) / scale;
     };
-    const qsizetype selectedFrom = hasSelectedText() ? selectionStart() : -1;
-    const qsizetype selectedTo = hasSelectedText() ? selectionEnd() : -1;
-    if (hasSelectedText()) {
+    const bool selected = !unwritten && hasSelectedText();
+    const qsizetype selectedFrom = selected ? selectionStart() : -1;
+    const qsizetype selectedTo = selected ? selectionEnd() : -1;
+    if (selected) {
         const qreal left = startOf(selectedFrom);
         painter.fillRect(QRectF(left, 0, startOf(selectedTo) - left, fontMetrics().height()),
                          palette().brush(QPalette::Highlight));
@@ -184,12 +274,21 @@ void TIntEdit::paintCondensed(QPainter &painter, QPointF at, const QString &writ
 
 int TIntEdit::number() const
 {
-    return common::parseWholeNumber(text()).value_or(0);
+    return unwritten ? *unwritten : common::parseWholeNumber(QLineEdit::text()).value_or(0);
 }
 
 void TIntEdit::setNumber(int number)
 {
-    setText(QString::number(number));
+    unwritten = number;
+    emit numberSet(number);
+    // Whoever may read the line edit's text now gets it at once.
+    if (hasFocus() || QAccessible::isActive()) {
+        writeText();
+        return;
+    }
+    if (!lateWrite.isActive())
+        lateWrite.start(LateWriteMs, this);
+    update(inside());
 }
 
 void TIntEdit::setColorRole(QPalette::ColorRole role)

@@ -5,12 +5,16 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
+#include <QMenu>
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
+
+using namespace Qt::StringLiterals;
 
 TSpinEdit::TSpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
 {
@@ -25,6 +29,28 @@ TSpinEdit::TSpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
     connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::keepCursorAndSelectionInText);
     connect(lineEdit(), &QLineEdit::cursorPositionChanged, this,
             &TSpinEdit::keepCursorAndSelectionInText);
+    // The line edit tells of an edit before it tells of the selection the edit replaced.
+    connect(lineEdit(), &QLineEdit::selectionChanged, this,
+            [this] { selectedBeforeEdit = lineEdit()->selectedText().size(); });
+    describeRange();
+}
+
+void TSpinEdit::setMinValue(int value)
+{
+    minimum = value;
+    describeRange();
+}
+
+void TSpinEdit::setMaxValue(int value)
+{
+    maximum = value;
+    describeRange();
+}
+
+void TSpinEdit::describeRange()
+{
+    // A screen reader says the description after the value: the range is heard with it.
+    setAccessibleDescription(u"%1 bis %2"_s.arg(minimum).arg(maximum));
 }
 
 void TSpinEdit::keepCursorAndSelectionInText()
@@ -63,9 +89,16 @@ void TSpinEdit::keepUndoHistoryBounded()
         ++end;
     const qsizetype removed = before.size() - start - end;
     const qsizetype inserted = after.size() - start - end;
-    undoHistoryCharacters += removed + inserted;
+    // The line edit records every character it removes and inserts, also where the new text
+    // equals the old: a selection pasted over with the same text changes nothing to be seen
+    // and records twice its length. At least the replaced characters went and came back.
+    const qsizetype replaced =
+        std::max({removed, selectedBeforeEdit, std::exchange(replacedByInputMethod, 0)});
+    const qsizetype recorded = replaced + (after.size() - before.size() + replaced);
+    undoHistoryCharacters += recorded;
     if (undoHistoryCharacters <= UndoHistoryCharacters)
         return;
+    // The history begins again with the latest edit as seen: what the line edit records of it.
     undoHistoryCharacters = removed + inserted;
 
     // Once the line edit has finished the edit: it does not expect its text to change while it
@@ -73,7 +106,7 @@ void TSpinEdit::keepUndoHistoryBounded()
     // changes, unless another edit came first.
     QMetaObject::invokeMethod(
         this,
-        [edit, before, after, start, removed, inserted] {
+        [this, edit, before, after, start, removed, inserted] {
             if (edit->text() != after || edit->isRedoAvailable())
                 return;
             const int cursor = edit->cursorPosition();
@@ -82,6 +115,7 @@ void TSpinEdit::keepUndoHistoryBounded()
             edit->setSelection(static_cast<int>(start), static_cast<int>(removed));
             edit->insert(after.sliced(start, inserted));
             edit->setCursorPosition(cursor);
+            selectedBeforeEdit = 0;
         },
         Qt::QueuedConnection);
 }
@@ -121,7 +155,12 @@ int TSpinEdit::clamped(std::int64_t value) const
 
 void TSpinEdit::stepBy(int steps)
 {
-    setValue(clamped(std::int64_t{value()} + std::int64_t{steps} * step));
+    // A step that changes nothing (up at the maximum) leaves the text alone: written anew, it
+    // would reach a screen reader as removed and inserted again.
+    const QString stepped =
+        QString::number(clamped(std::int64_t{value()} + std::int64_t{steps} * step));
+    if (stepped != lineEdit()->text())
+        setText(stepped);
 }
 
 QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const
@@ -137,11 +176,14 @@ QValidator::State TSpinEdit::validate(QString &, int &) const
 
 namespace {
 
-// Characters that typing may insert: digits, signs and the decimal separator.
-bool isAcceptedCharacter(QChar ch)
+bool isDigit(QChar ch)
 {
-    return (ch >= u'0' && ch <= u'9') || ch == u'+' || ch == u'-' ||
-           ch == QLocale().decimalPoint().front();
+    return ch >= u'0' && ch <= u'9';
+}
+
+bool isSign(QChar ch)
+{
+    return ch == u'+' || ch == u'-';
 }
 
 // Whether QLineEdit would insert the key's text. It does so with Alt, AltGr (Ctrl+Alt) and Meta
@@ -161,10 +203,52 @@ bool insertsText(const QKeyEvent &event)
 
 } // namespace
 
+bool TSpinEdit::takesTyped(qsizetype at, qsizetype replaced, QStringView typed) const
+{
+    // Typing makes a whole number: digits anywhere, and one sign in front of them. A decimal
+    // separator, a second sign or a sign behind a digit would give a text that reads as
+    // MinValue, unlike what it shows.
+    const QString text = lineEdit()->text();
+    if (!typed.isEmpty() && isSign(typed.front())) {
+        const QStringView behind = QStringView(text).sliced(std::min(at + replaced, text.size()));
+        if (at != 0 || (!behind.isEmpty() && isSign(behind.front())))
+            return false;
+        typed = typed.sliced(1);
+    }
+    return std::all_of(typed.begin(), typed.end(), isDigit);
+}
+
 void TSpinEdit::keyPressEvent(QKeyEvent *event)
 {
-    const QString typed = event->text();
-    if (insertsText(*event) && !std::all_of(typed.begin(), typed.end(), isAcceptedCharacter)) {
+    // Stepped here rather than by QAbstractSpinBox, which tells a screen reader of a value after
+    // every step key, changed or not, beside the field's own telling of a change: a held key sent
+    // two value events a step.
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        const auto steps = [&]() -> int {
+            switch (event->key()) {
+            case Qt::Key_Up:
+                return 1;
+            case Qt::Key_Down:
+                return -1;
+            case Qt::Key_PageUp:
+                return 10;
+            case Qt::Key_PageDown:
+                return -10;
+            default:
+                return 0;
+            }
+        }();
+        if (steps != 0) {
+            stepBy(steps);
+            event->accept();
+            return;
+        }
+    }
+    const QLineEdit *const edit = lineEdit();
+    const bool selection = edit->hasSelectedText();
+    const qsizetype at = selection ? edit->selectionStart() : edit->cursorPosition();
+    const qsizetype replaced = selection ? edit->selectedText().size() : 0;
+    if (insertsText(*event) && !takesTyped(at, replaced, event->text())) {
         QApplication::beep();
         event->accept();
         return;
@@ -172,10 +256,76 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event)
     QAbstractSpinBox::keyPressEvent(event);
 }
 
+bool TSpinEdit::event(QEvent *event)
+{
+    // The spin box hands an input method's text to its line edit before any handler of ours.
+    if (event->type() == QEvent::InputMethod) {
+        takeComposedText(static_cast<QInputMethodEvent *>(event));
+        return true;
+    }
+    return QAbstractSpinBox::event(event);
+}
+
+void TSpinEdit::takeComposedText(QInputMethodEvent *event)
+{
+    // An input method (a dead key, a compose sequence) inserts its text with no key event: its
+    // text meets the rule typing meets.
+    const QLineEdit *const edit = lineEdit();
+    const QString committed = event->commitString();
+    qsizetype at = edit->cursorPosition() + event->replacementStart();
+    qsizetype replaced = event->replacementLength();
+    if (replaced == 0 && edit->hasSelectedText()) {
+        at = edit->selectionStart();
+        replaced = edit->selectedText().size();
+    }
+    if (!committed.isEmpty() && !takesTyped(at, replaced, committed)) {
+        QApplication::beep();
+        // What was being composed goes too, with nothing in its place.
+        QInputMethodEvent refused;
+        QAbstractSpinBox::event(&refused);
+        event->accept();
+        return;
+    }
+    replacedByInputMethod = replaced;
+    QAbstractSpinBox::event(event);
+    replacedByInputMethod = 0;
+}
+
 void TSpinEdit::focusOutEvent(QFocusEvent *event)
 {
     QAbstractSpinBox::focusOutEvent(event);
-    const int current = value();
-    if (current < minimum || current > maximum)
-        setValue(current);
+    // The field's own context menu takes the focus only while it is open.
+    if (event->reason() != Qt::PopupFocusReason)
+        showWhatItHolds();
+}
+
+void TSpinEdit::showWhatItHolds()
+{
+    // Whatever the text, once the user has left the field it shows the value the search uses:
+    // a number out of range clamped, and a text that is no whole number, or one written
+    // otherwise (" 500", "+5", "0500"), as the number it reads.
+    const QString held = QString::number(clamped(value()));
+    if (lineEdit()->text() != held)
+        setText(held);
+}
+
+void TSpinEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    // QAbstractSpinBox runs its menu in an event loop of its own, which holds up a search that
+    // processes messages beneath it until the menu closes. Opened with popup(), as the line
+    // edit opens its own, the menu lives on in the program's loop, whichever that is.
+    QMenu *const menu = lineEdit()->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    QAction *const up =
+        menu->addAction(QCoreApplication::translate("QAbstractSpinBox", "&Step up"));
+    QAction *const down =
+        menu->addAction(QCoreApplication::translate("QAbstractSpinBox", "Step &down"));
+    connect(up, &QAction::triggered, this, [this] { stepBy(1); });
+    connect(down, &QAction::triggered, this, [this] { stepBy(-1); });
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                          ? event->globalPos()
+                          : mapToGlobal(QPoint(width() / 2, height() / 2));
+    menu->popup(at);
+    event->accept();
 }

@@ -8,6 +8,8 @@
 
 // The move-time field. Its value is its text: any typed whole number stays as typed until the
 // focus leaves, so it reads unclamped; writing, stepping and leaving clamp to MinValue..MaxValue.
+// Leaving also rewrites any text that is not the value it reads, so that the field shows the
+// move time the search uses.
 class TSpinEdit : public QAbstractSpinBox
 {
     Q_OBJECT
@@ -26,9 +28,9 @@ public:
     int increment() const { return step; }
     void setIncrement(int increment) { step = increment; }
     int minValue() const { return minimum; }
-    void setMinValue(int value) { minimum = value; }
+    void setMinValue(int value);
     int maxValue() const { return maximum; }
-    void setMaxValue(int value) { maximum = value; }
+    void setMaxValue(int value);
 
     // The text as a whole number, one beyond the 32-bit range as the nearest end of it; a text
     // that is none reads as MinValue.
@@ -43,10 +45,18 @@ public:
 protected:
     StepEnabled stepEnabled() const override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     int clamped(std::int64_t value) const;
+    void describeRange();
+    void showWhatItHolds();
+    void takeComposedText(QInputMethodEvent *event);
+    // Whether typing `typed` in place of `replaced` characters at `at` keeps the text on its way
+    // to a whole number.
+    bool takesTyped(qsizetype at, qsizetype replaced, QStringView typed) const;
     void announceValue();
     void keepCursorAndSelectionInText();
     void keepUndoHistoryBounded();
@@ -69,4 +79,8 @@ private:
     // The text as last changed, and what the edits since the history last began have changed.
     QString currentText;
     qsizetype undoHistoryCharacters = 0;
+    // What the next edit replaces beyond what the texts before and after it tell: the selection,
+    // or the characters an input method replaces. The line edit records them all.
+    qsizetype selectedBeforeEdit = 0;
+    qsizetype replacedByInputMethod = 0;
 };

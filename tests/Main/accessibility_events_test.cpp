@@ -56,6 +56,10 @@ private slots:
     void theMoveTimeFieldTellsItsNewValue();
     void aKeyHeldInTheFieldDuringASearchDoesNotFloodAReader();
     void startGivesAbbruchTheFocusWithoutPassingIt();
+    void aStepTellsTheReaderOnceAndOnlyOfAChange_data();
+    void aStepTellsTheReaderOnceAndOnlyOfAChange();
+    void theCounterIsReadWholeOnTab();
+    void eachPhraseFindsTheReaderUpToDate();
 };
 
 void AccessibilityEventsTest::initTestCase()
@@ -267,6 +271,127 @@ void AccessibilityEventsTest::startGivesAbbruchTheFocusWithoutPassingIt()
     QTest::keyClick(form.StartBtn, Qt::Key_Return);
     QCOMPARE(rowsOf(Stellung), u"15863724"_s);
     QCOMPARE(focused, QList<QObject *>({form.AbbruchBtn}));
+}
+
+void AccessibilityEventsTest::aStepTellsTheReaderOnceAndOnlyOfAChange_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QList<int>>("told"); // the value of each event, one per change
+    QTest::newRow("990 up") << u"990"_s << Qt::Key_Up << QList<int>{1000};
+    QTest::newRow("1000 up, a step that changes nothing")
+        << u"1000"_s << Qt::Key_Up << QList<int>{};
+    QTest::newRow("1000 page up") << u"1000"_s << Qt::Key_PageUp << QList<int>{};
+    QTest::newRow("0 down") << u"0"_s << Qt::Key_Down << QList<int>{};
+    QTest::newRow("20 down") << u"20"_s << Qt::Key_Down << QList<int>{0};
+}
+
+void AccessibilityEventsTest::aStepTellsTheReaderOnceAndOnlyOfAChange()
+{
+    // Qt's spin box tells of a value after every step key, and the field told of its own:
+    // holding a key sent two value events a step. A step that changed nothing rewrote the text,
+    // and Orca said "100", then "1000" for an Up at 1000.
+    QFETCH(QString, before);
+    QFETCH(Qt::Key, key);
+    QFETCH(QList<int>, told);
+    FormFixture fixture(FormFixture::Activation::NotAwaited);
+    TSpinEdit *const field = fixture.form().SpinEdit1;
+    field->setText(before);
+    field->setFocus();
+    QList<int> values;
+    int events = 0;
+    const EventTap tap([&](QAccessibleEvent *event) {
+        if (event->object() != field || event->type() == QAccessible::Focus)
+            return;
+        ++events;
+        if (event->type() == QAccessible::ValueChanged) {
+            const QVariant value = static_cast<QAccessibleValueChangeEvent *>(event)->value();
+            values << (value.isValid() ? value.toInt() : -1);
+        }
+    });
+    QTest::keyClick(field, key);
+    QCOMPARE(values, told);
+    if (told.isEmpty())
+        QCOMPARE(events, 0);
+}
+
+void AccessibilityEventsTest::theCounterIsReadWholeOnTab()
+{
+    // Entered by Tab, a line edit selects its text, and Orca read the counter as a selection:
+    // "87 ausgewählt", then its first digit selected when the next move rewrote it.
+    FormFixture fixture(FormFixture::Activation::NotAwaited);
+    TForm1 &form = fixture.form();
+    form.FormActivate();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.ZugNrEdit->setNumber(87);
+    form.SpinEdit1->setFocus();
+    QTRY_VERIFY(form.SpinEdit1->hasFocus());
+    QStringList selections;
+    const EventTap tap([&](QAccessibleEvent *event) {
+        if (event->object() == form.ZugNrEdit && event->type() == QAccessible::TextSelectionChanged)
+            selections << u"selected"_s;
+    });
+    QTest::keyClick(form.SpinEdit1, Qt::Key_Tab);
+    QVERIFY(form.ZugNrEdit->hasFocus());
+    form.ZugNrEdit->setNumber(88);
+    QCOMPARE(selections, QStringList());
+    QAccessibleInterface *const counter = QAccessible::queryAccessibleInterface(form.ZugNrEdit);
+    QAccessibleTextInterface *const text = counter->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), u"88"_s);
+    QCOMPARE(text->selectionCount(), 0);
+}
+
+void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
+{
+    // Whatever is said, a reader that looks at the board, the counter or the lamp on hearing it
+    // must find what the window shows, though their changes are held back between phrases.
+    FormFixture fixture(FormFixture::Activation::NotAwaited);
+    TForm1 &form = fixture.form();
+    form.setTickClock(std::make_unique<FakeClock>(0));
+    form.FormActivate();
+    fixture.setMoveTime(1000); // a phrase per move
+    QAccessibleInterface *const window = QAccessible::queryAccessibleInterface(&form);
+    QAccessibleInterface *const board = QAccessible::queryAccessibleInterface(form.SG);
+    QAccessibleInterface *const notice = window->child(window->childCount() - 1);
+    constexpr int Cells = TStringGrid::ColCount * TStringGrid::RowCount;
+    QStringList cellsHeard(Cells);
+    for (int index = 0; index < Cells; ++index)
+        cellsHeard[index] = board->child(index)->text(QAccessible::Name);
+    QString counterHeard = form.ZugNrEdit->text();
+    QString lampHeard = form.Shape1->accessibleDescription();
+    int phrases = 0;
+    QStringList behind;
+    const EventTap tap([&](QAccessibleEvent *event) {
+        if (event->type() == QAccessible::TextUpdated && event->object() == form.ZugNrEdit)
+            counterHeard = static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted();
+        if (event->type() == QAccessible::DescriptionChanged && event->object() == form.Shape1)
+            lampHeard = form.Shape1->accessibleDescription();
+        if (event->type() == QAccessible::NameChanged) {
+            const int index = board->indexOfChild(event->accessibleInterface());
+            if (index >= 0)
+                cellsHeard[index] = event->accessibleInterface()->text(QAccessible::Name);
+        }
+        if (event->type() != QAccessible::ObjectShow || event->accessibleInterface() != notice)
+            return;
+        ++phrases;
+        QStringList stale;
+        for (int index = 0; index < Cells; ++index) {
+            if (cellsHeard[index] != board->child(index)->text(QAccessible::Name))
+                stale << u"cell %1"_s.arg(index);
+        }
+        if (counterHeard != form.ZugNrEdit->text())
+            stale << u"counter"_s;
+        if (lampHeard != form.Shape1->accessibleDescription())
+            stale << u"lamp"_s;
+        if (!stale.isEmpty())
+            behind << u"phrase %1: %2"_s.arg(phrases).arg(stale.join(u", "_s));
+    });
+    fixture.clickDuringMove(40, form.AbbruchBtn);
+    fixture.clickStart();
+    QVERIFY2(phrases > 40, qPrintable(QString::number(phrases)));
+    QVERIFY2(behind.isEmpty(), qPrintable(behind.mid(0, 5).join(u"; "_s)));
 }
 
 int main(int argc, char *argv[])

@@ -115,7 +115,8 @@ void AccessibilityTest::theLampSaysWhatItShows()
 
     QCOMPARE(gehoert, QStringList({u"kein Konflikt"_s, u"Konflikt"_s}));
     QCOMPARE(read(form.Shape1, QAccessible::Description), u"kein Konflikt"_s);
-    QCOMPARE(read(form.ZugNrEdit, QAccessible::Value), u"876"_s);
+    // With no reader listening, the counter's line edit takes the number a moment later.
+    QTRY_COMPARE(read(form.ZugNrEdit, QAccessible::Value), u"876"_s);
     QCOMPARE(read(form.StartBtn, QAccessible::Name), u"weiter"_s);
 }
 

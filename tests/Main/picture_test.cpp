@@ -434,7 +434,7 @@ void PictureTest::movesLeaveTheScreenAsAFullRepaint()
 void PictureTest::countShowsEveryDigitWhole_data()
 {
     QTest::addColumn<int>("count");
-    QTest::addColumn<bool>("selected"); // as Tab selects it on entering the field
+    QTest::addColumn<bool>("selected"); // as a user may select it, with Shift+Home
     QTest::newRow("876") << 876 << false;
     QTest::newRow("1000") << 1000 << false;
     QTest::newRow("the longest, 1741") << 1741 << false;
@@ -449,8 +449,10 @@ void PictureTest::countShowsEveryDigitWhole()
     TForm1 &form = fixture.form();
     TIntEdit &feld = *form.ZugNrEdit;
     feld.setNumber(count);
-    if (selected)
+    if (selected) {
         feld.setFocus(Qt::TabFocusReason);
+        feld.selectAll();
+    }
     QCOMPARE(feld.hasSelectedText(), selected);
     QCoreApplication::processEvents();
     const QImage bild = flushed(form);

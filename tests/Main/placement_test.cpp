@@ -3,6 +3,13 @@
 
 #include <QTest>
 
+#include <type_traits>
+
+// Both take the position by value, so neither can change the caller's array; a check of the
+// array after the call could never fail.
+static_assert(std::is_same_v<decltype(&TForm1::Anzahl), int (TForm1::*)(TStellung) const>);
+static_assert(std::is_same_v<decltype(&TForm1::stellungOK), bool (TForm1::*)(TStellung)>);
+
 class PlacementTest : public QObject
 {
     Q_OBJECT
@@ -39,13 +46,11 @@ void PlacementTest::judgesEveryPairAndSetsTheLamp()
     QFETCH(int, anzahl);
     QFETCH(bool, ok);
     TForm1 form;
-    const TStellung before = stellung;
 
     QCOMPARE(form.Anzahl(stellung), anzahl);
     form.Shape1->setBrushColor(ok ? clRed : clLime);
     QCOMPARE(form.stellungOK(stellung), ok);
     QCOMPARE(form.Shape1->brushColor(), ok ? clLime : clRed);
-    QCOMPARE(stellung, before);
 }
 
 QTEST_MAIN(PlacementTest)

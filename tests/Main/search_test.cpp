@@ -84,7 +84,8 @@ void SearchTest::showsEverySolutionInOrderAndStartsOver()
     std::vector<int> zuege;
     for (int n = 0; n < 92; ++n) {
         zuege.push_back(fixture->pressStart());
-        QVERIFY(fixture->form().stellungOK(Stellung));
+        // Each is checked against the list found without the window; the lamp shows it free.
+        QCOMPARE(fixture->form().Shape1->brushColor(), clLime);
         gezeigt << rowsOf(Stellung);
     }
     QCOMPARE(gezeigt, erwartet);

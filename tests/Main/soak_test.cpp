@@ -161,10 +161,10 @@ Soak::Soak(TForm1 &form, std::uint32_t seed, int aktionen)
                 [this] { haltezeit.moveTimeEdited(); });
     }
     connect(form.Shape1, &TShape::brushColorSet, this, &Soak::atMove);
-    connect(form.ZugNrEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
+    connect(form.ZugNrEdit, &TIntEdit::numberSet, this, [this](int number) {
         // The Start command resets the counter before it touches the board: the state is still
         // the one that the last chain of column steps left.
-        if (text != u"0"_s || !fehler.isEmpty())
+        if (number != 0 || !fehler.isEmpty())
             return;
         pruefeHalt();
         erwarteterZug = 0;
@@ -320,9 +320,9 @@ void Soak::ausfuehren(Aktion aktion)
         startVorgemerkt = true;
         ++startsBeimAnhalten;
     }
-    // Before the first Start the counter already reads 0, so its reset goes unseen.
+    // Every reset of the counter is seen, also one to the 0 it reads before the first Start.
     if (startDruck && !imSuchlauf)
-        startAmLeerlauf = form.ZugNrEdit->text() != u"0"_s;
+        startAmLeerlauf = true;
     const int zuegeVorher = zuege;
     protokoll.push_back({getan, aktion, imSuchlauf, form.ZugNrEdit->number(), getippt});
     if (protokoll.size() > 40)
@@ -546,7 +546,7 @@ void SoakTest::randomUserKeepsTheSearchConsistent_data()
     const bool standard = actionsPerSeed() == StandardAktionen;
     const QList<std::pair<uint, QString>> seeds{
         {1u, u"during a search"_s},
-        {37u, u"while stopping, with a Start pending"_s},
+        {201u, u"while stopping, with a Start pending"_s},
         {103u, u"at rest"_s},
     };
     for (const auto &[seed, geschlossen] : seeds)

@@ -16,6 +16,7 @@ private slots:
     void paintsItsNumberAsALineEditWould_data();
     void paintsItsNumberAsALineEditWould();
     void paintsInItsPresentColoursAndSize();
+    void aWrittenNumberReachesTheLineEditsText();
 };
 
 void TIntEditTest::readsAWholeNumberOrZero_data()
@@ -119,6 +120,39 @@ void TIntEditTest::paintsInItsPresentColoursAndSize()
     field.setFixedSize(80, 24);
     QCOMPARE(field.grab().toImage().pixel(79, 5), color(QPalette::Light));
     QCOMPARE(field.grab().toImage().pixel(70, 12), color(QPalette::Window));
+}
+
+void TIntEditTest::aWrittenNumberReachesTheLineEditsText()
+{
+    // The number is written into the line edit's text later, but before anything reads it there:
+    // an event to the field, the focus, a screen reader, or a moment's wait.
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *neighbour = new QLineEdit;
+    auto *field = new TIntEdit;
+    field->setReadOnly(true);
+    layout->addWidget(neighbour);
+    layout->addWidget(field);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    neighbour->setFocus();
+    const QLineEdit &edit = *field;
+    field->setNumber(41);
+    QCOMPARE(field->text(), u"41"_s);
+    QCOMPARE(field->number(), 41);
+    QCOMPARE(edit.text(), QString()); // not yet
+    QTest::keyClick(field, Qt::Key_End);
+    QCOMPARE(edit.text(), u"41"_s);
+
+    QCoreApplication::processEvents(); // what the line edit queued for itself
+    field->setNumber(42);
+    QCOMPARE(edit.text(), u"41"_s);
+    QTRY_COMPARE(edit.text(), u"42"_s);
+
+    field->setFocus();
+    QVERIFY(field->hasFocus());
+    field->setNumber(43);
+    QCOMPARE(edit.text(), u"43"_s);
 }
 
 QTEST_MAIN(TIntEditTest)

@@ -1,19 +1,33 @@
 // SPDX-License-Identifier: MIT
 #include "controls/TSpinEdit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QStyleOptionSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Action { None, Up, Down, UpperArrowButton, LowerArrowButton, Type, Paste, Empty };
+enum class Action {
+    None,
+    Up,
+    Down,
+    UpperArrowButton,
+    LowerArrowButton,
+    Type,
+    Compose, // each character committed by an input method, as a dead key gives it, no key event
+    Paste,
+    Empty
+};
 
 // A step of a key sequence: puts a text on the clipboard and pastes it with Ctrl+V.
 class PasteEvent : public QTestEvent
@@ -69,13 +83,17 @@ private slots:
     void cleanup();
     void stepsTypesAndClampsOnLeaving_data();
     void stepsTypesAndClampsOnLeaving();
-    void typingTakesOnlyDigitsSignsAndTheSeparator_data();
-    void typingTakesOnlyDigitsSignsAndTheSeparator();
+    void typingTakesOnlyDigitsAndALeadingSign_data();
+    void typingTakesOnlyDigitsAndALeadingSign();
     void holdingAnArrowButtonRepeats();
     void enteringByTabSelectsTheWholeText();
     void undoAndRedoLeaveTheCursorInTheTextAndNothingSelected_data();
     void undoAndRedoLeaveTheCursorInTheTextAndNothingSelected();
+    void pastesKeepTheUndoHistoryBounded_data();
     void pastesKeepTheUndoHistoryBounded();
+    void aDropBringsNoTextIn();
+    void itsMenuOpensWithoutALoopOfItsOwn();
+    void aReaderHearsTheRange();
 
 private:
     QPoint arrowButtonCentre(QStyle::SubControl button) const;
@@ -141,12 +159,35 @@ void TSpinEditTest::stepsTypesAndClampsOnLeaving_data()
         << u"500"_s << Action::Type << u"0"_s << u"5000"_s << 5000 << u"1000"_s;
     QTest::newRow("-20 until leaving")
         << u""_s << Action::Type << u"-20"_s << u"-20"_s << -20 << u"0"_s;
-    QTest::newRow("signs and a decimal separator")
-        << u""_s << Action::Type << u"+1.5"_s << u"+1.5"_s << 0 << u"+1.5"_s;
-    QTest::newRow("an emptied field stays empty")
-        << u"1000"_s << Action::Empty << QString() << QString() << 0 << QString();
+    // Typing makes a whole number: a decimal separator, a second sign or one behind a digit
+    // would read as 0 while the field showed a number.
+    QTest::newRow("999.9 typed: no decimal separator")
+        << u""_s << Action::Type << u"999.9"_s << u"9999"_s << 9999 << u"1000"_s;
+    QTest::newRow("+-5 typed: one sign")
+        << u""_s << Action::Type << u"+-5"_s << u"+5"_s << 5 << u"5"_s;
+    QTest::newRow("5- typed: the sign in front only")
+        << u""_s << Action::Type << u"5-"_s << u"5"_s << 5 << u"5"_s;
+    QTest::newRow("5, superscript 1, 0 from a dead key")
+        << u""_s << Action::Compose << u"5\u00b90"_s << u"50"_s << 50 << u"50"_s;
+    QTest::newRow("a sign from an input method")
+        << u""_s << Action::Compose << u"-20"_s << u"-20"_s << -20 << u"0"_s;
+    // Leaving shows the value the search uses, whatever the text was.
+    QTest::newRow("an emptied field shows 0 on leaving")
+        << u"1000"_s << Action::Empty << QString() << QString() << 0 << u"0"_s;
     QTest::newRow("pasting is not filtered")
-        << u""_s << Action::Paste << u"12ab"_s << u"12ab"_s << 0 << u"12ab"_s;
+        << u""_s << Action::Paste << u"12ab"_s << u"12ab"_s << 0 << u"0"_s;
+    QTest::newRow("999.9 pasted") << u""_s << Action::Paste << u"999.9"_s << u"999.9"_s << 0
+                                  << u"0"_s;
+    QTest::newRow("a blank and 500 pasted")
+        << u""_s << Action::Paste << u" 500"_s << u" 500"_s << 0 << u"0"_s;
+    QTest::newRow("Arabic-Indic 500 pasted") << u""_s << Action::Paste << u"\u0665\u0660\u0660"_s
+                                             << u"\u0665\u0660\u0660"_s << 0 << u"0"_s;
+    QTest::newRow("1000 behind a right-to-left mark pasted")
+        << u""_s << Action::Paste << u"\u200f1000"_s << u"\u200f1000"_s << 0 << u"0"_s;
+    QTest::newRow("+500 pasted") << u""_s << Action::Paste << u"+500"_s << u"+500"_s << 500
+                                 << u"500"_s;
+    QTest::newRow("0500 pasted") << u""_s << Action::Paste << u"0500"_s << u"0500"_s << 500
+                                 << u"500"_s;
     // Beyond the 32-bit range a whole number reads as the range's nearest end.
     QTest::newRow("2147483647") << u"2147483647"_s << Action::None << QString() << u"2147483647"_s
                                 << 2147483647 << u"1000"_s;
@@ -163,8 +204,7 @@ void TSpinEditTest::stepsTypesAndClampsOnLeaving_data()
     QTest::newRow("10,000 digits up")
         << tenThousandDigits << Action::Up << QString() << u"1000"_s << 1000 << u"1000"_s;
     QTest::newRow("beyond 32 bits with a letter is no number")
-        << u"99999999999x"_s << Action::None << QString() << u"99999999999x"_s << 0
-        << u"99999999999x"_s;
+        << u"99999999999x"_s << Action::None << QString() << u"99999999999x"_s << 0 << u"0"_s;
 }
 
 void TSpinEditTest::stepsTypesAndClampsOnLeaving()
@@ -203,6 +243,14 @@ void TSpinEditTest::stepsTypesAndClampsOnLeaving()
         QTest::keyClick(field, Qt::Key_End);
         QTest::keyClicks(field, input);
         break;
+    case Action::Compose:
+        QTest::keyClick(field, Qt::Key_End);
+        for (const QChar ch : input) {
+            QInputMethodEvent composed;
+            composed.setCommitString(ch);
+            QApplication::sendEvent(field, &composed);
+        }
+        break;
     case Action::Paste:
         QGuiApplication::clipboard()->setText(input);
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
@@ -216,10 +264,11 @@ void TSpinEditTest::stepsTypesAndClampsOnLeaving()
     QCOMPARE(field->value(), value);
 
     neighbour->setFocus(Qt::TabFocusReason);
+    QCOMPARE(field->value(), afterLeaving.isEmpty() ? 0 : afterLeaving.toInt());
     QCOMPARE(field->text(), afterLeaving);
 }
 
-void TSpinEditTest::typingTakesOnlyDigitsSignsAndTheSeparator_data()
+void TSpinEditTest::typingTakesOnlyDigitsAndALeadingSign_data()
 {
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -244,7 +293,7 @@ void TSpinEditTest::typingTakesOnlyDigitsSignsAndTheSeparator_data()
         << Qt::Key_unknown << none << u"\U0001F600"_s << u"12"_s;
 }
 
-void TSpinEditTest::typingTakesOnlyDigitsSignsAndTheSeparator()
+void TSpinEditTest::typingTakesOnlyDigitsAndALeadingSign()
 {
     QFETCH(Qt::Key, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -325,14 +374,23 @@ void TSpinEditTest::undoAndRedoLeaveTheCursorInTheTextAndNothingSelected()
              qPrintable(u"cursor at %1"_s.arg(edit->cursorPosition())));
 }
 
+void TSpinEditTest::pastesKeepTheUndoHistoryBounded_data()
+{
+    QTest::addColumn<bool>("identical");
+    QTest::newRow("two texts in turn") << false;
+    // The same text pasted over itself changes nothing to be seen, and was not counted.
+    QTest::newRow("one text again and again") << true;
+}
+
 void TSpinEditTest::pastesKeepTheUndoHistoryBounded()
 {
+    QFETCH(bool, identical);
     // The line edit keeps a record for every character pasted or replaced; pasted over and over,
     // a full field once grew the history by about a megabyte each time, for good.
     field->setFocus();
     auto *const edit = field->findChild<QLineEdit *>();
     const QString ones(edit->maxLength(), u'1');
-    const QString twos(edit->maxLength(), u'2');
+    const QString twos(edit->maxLength(), identical ? u'1' : u'2');
     for (int paste = 0; paste < 20; ++paste) {
         QGuiApplication::clipboard()->setText(paste % 2 == 0 ? ones : twos);
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
@@ -358,6 +416,68 @@ void TSpinEditTest::pastesKeepTheUndoHistoryBounded()
     QCOMPARE(field->text(), u"40"_s);
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(field->text() != u"40"_s);
+}
+
+void TSpinEditTest::aDropBringsNoTextIn()
+{
+    // A spin box takes no drops: dropped while the focus is elsewhere, a text would never see
+    // the focus leave and be shown as read.
+    field->setText(u"1000"_s);
+    QVERIFY(!field->hasFocus());
+    auto *const edit = field->findChild<QLineEdit *>();
+    QMimeData dragged;
+    dragged.setText(u" 500"_s);
+    const QPoint at = edit->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+    QApplication::sendEvent(edit, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+    QApplication::sendEvent(edit, &move);
+    QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+    QApplication::sendEvent(edit, &drop);
+    QCoreApplication::processEvents();
+    QCOMPARE(field->text(), u"1000"_s);
+}
+
+void TSpinEditTest::itsMenuOpensWithoutALoopOfItsOwn()
+{
+    // A menu run in a loop of its own returns only when it closes: this closes it after a
+    // while, so that the test fails rather than hangs.
+    bool closedByTest = false;
+    QTimer closer;
+    closer.setSingleShot(true);
+    connect(&closer, &QTimer::timeout, [&closedByTest] {
+        if (QWidget *const popup = QApplication::activePopupWidget()) {
+            closedByTest = true;
+            popup->close();
+        }
+    });
+    closer.start(3000);
+    field->setFocus();
+    field->setText(u"500"_s);
+    const QPoint centre = field->rect().center();
+    QContextMenuEvent opened(QContextMenuEvent::Keyboard, centre, field->mapToGlobal(centre));
+    QApplication::sendEvent(field, &opened);
+    QVERIFY2(!closedByTest, "the menu ran until it was closed");
+    auto *const menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+
+    // Its steps still step, and the menu only borrows the focus: the text stays as typed.
+    field->findChild<QLineEdit *>()->setText(u"0500"_s);
+    const QList<QAction *> actions = menu->actions();
+    QVERIFY(actions.size() >= 2);
+    actions.at(actions.size() - 2)->trigger(); // step up
+    QCOMPARE(field->text(), u"520"_s);
+    menu->close();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(field->hasFocus());
+}
+
+void TSpinEditTest::aReaderHearsTheRange()
+{
+    QAccessibleInterface *const accessible = QAccessible::queryAccessibleInterface(field);
+    QCOMPARE(accessible->text(QAccessible::Description), u"0 bis 1000"_s);
+    field->setMaxValue(500);
+    QCOMPARE(accessible->text(QAccessible::Description), u"0 bis 500"_s);
 }
 
 QTEST_MAIN(TSpinEditTest)
