@@ -3,10 +3,10 @@
 
 #include "Placement.h"
 #include "common/TickClock.h"
+#include "controls/TIntEdit.h"
 #include "controls/TStringGrid.h"
 
 #include <QAbstractSpinBox>
-#include <QLineEdit>
 #include <QStringList>
 
 #include <algorithm>
@@ -61,7 +61,7 @@ QString verdictInWords(bool konflikt)
 
 } // namespace
 
-Narration::Narration(QWidget *window, TStringGrid *board, QLineEdit *counter, QWidget *lamp,
+Narration::Narration(QWidget *window, TStringGrid *board, TIntEdit *counter, QWidget *lamp,
                      QAbstractSpinBox *moveTimeField)
     : pacing(board, counter, lamp, moveTimeField), notice(window),
       statusBar(window, [this] { return statusText(); }), board(board), counter(counter)
@@ -187,7 +187,8 @@ void Narration::speak(const QString &phrase, std::uint32_t now)
 
 QString Narration::statusText() const
 {
-    QStringList parts{u"Zug %1"_s.arg(counter ? counter->text() : u"0"_s)};
+    // The counter's number, which its text follows only a moment later.
+    QStringList parts{u"Zug %1"_s.arg(counter ? counter->number() : 0)};
     switch (latest) {
     case Latest::Nothing:
         parts << u"noch kein Zug"_s;

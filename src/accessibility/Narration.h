@@ -9,7 +9,7 @@
 #include <cstdint>
 
 class QAbstractSpinBox;
-class QLineEdit;
+class TIntEdit;
 class TStringGrid;
 
 // What a screen reader hears of a running search, in short German phrases, and what it reads
@@ -22,7 +22,7 @@ class TStringGrid;
 class Narration
 {
 public:
-    Narration(QWidget *window, TStringGrid *board, QLineEdit *counter, QWidget *lamp,
+    Narration(QWidget *window, TStringGrid *board, TIntEdit *counter, QWidget *lamp,
               QAbstractSpinBox *moveTimeField);
 
     // The last phrase said, empty before the first.
@@ -54,7 +54,7 @@ private:
     WindowNotice notice;
     WindowStatus statusBar;
     const TStringGrid *board;
-    const QLineEdit *counter;
+    const TIntEdit *counter;
 
     // When the reader will have spoken what it was sent, by the speaking time's estimate;
     // nothing was sent before the first search.

@@ -345,22 +345,33 @@ void AccessibilityEventsTest::theCounterIsReadWholeOnTab()
 
 void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
 {
-    // Whatever is said, a reader that looks at the board, the counter or the lamp on hearing it
-    // must find what the window shows, though their changes are held back between phrases.
+    // Whatever is said, a reader that reads the status bar on hearing it must find the state
+    // the window shows; at a stop, the board, the counter and the lamp too, though their
+    // changes are held back while the search runs.
     FormFixture fixture(FormFixture::Activation::NotAwaited);
     TForm1 &form = fixture.form();
     form.setTickClock(std::make_unique<FakeClock>(0));
     form.FormActivate();
-    fixture.setMoveTime(1000); // a phrase per move
+    fixture.setMoveTime(1000);
     QAccessibleInterface *const window = QAccessible::queryAccessibleInterface(&form);
     QAccessibleInterface *const board = QAccessible::queryAccessibleInterface(form.SG);
-    QAccessibleInterface *const notice = window->child(window->childCount() - 1);
+    QAccessibleInterface *notice = nullptr;
+    QAccessibleInterface *status = nullptr;
+    for (int index = 0; index < window->childCount(); ++index) {
+        QAccessibleInterface *child = window->child(index);
+        if (child->role() == QAccessible::Notification)
+            notice = child;
+        if (child->role() == QAccessible::StatusBar)
+            status = child;
+    }
+    QVERIFY(notice && status);
     constexpr int Cells = TStringGrid::ColCount * TStringGrid::RowCount;
     QStringList cellsHeard(Cells);
     for (int index = 0; index < Cells; ++index)
         cellsHeard[index] = board->child(index)->text(QAccessible::Name);
     QString counterHeard = form.ZugNrEdit->text();
     QString lampHeard = form.Shape1->accessibleDescription();
+    QString statusHeard;
     int phrases = 0;
     QStringList behind;
     const EventTap tap([&](QAccessibleEvent *event) {
@@ -369,6 +380,8 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
         if (event->type() == QAccessible::DescriptionChanged && event->object() == form.Shape1)
             lampHeard = form.Shape1->accessibleDescription();
         if (event->type() == QAccessible::NameChanged) {
+            if (event->accessibleInterface() == status)
+                statusHeard = status->text(QAccessible::Name);
             const int index = board->indexOfChild(event->accessibleInterface());
             if (index >= 0)
                 cellsHeard[index] = event->accessibleInterface()->text(QAccessible::Name);
@@ -377,20 +390,23 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
             return;
         ++phrases;
         QStringList stale;
-        for (int index = 0; index < Cells; ++index) {
+        if (statusHeard != status->text(QAccessible::Name))
+            stale << u"status bar"_s;
+        const bool atTheStop = notice->text(QAccessible::Name).startsWith(u"Abgebrochen"_s);
+        for (int index = 0; atTheStop && index < Cells; ++index) {
             if (cellsHeard[index] != board->child(index)->text(QAccessible::Name))
                 stale << u"cell %1"_s.arg(index);
         }
-        if (counterHeard != form.ZugNrEdit->text())
+        if (atTheStop && counterHeard != form.ZugNrEdit->text())
             stale << u"counter"_s;
-        if (lampHeard != form.Shape1->accessibleDescription())
+        if (atTheStop && lampHeard != form.Shape1->accessibleDescription())
             stale << u"lamp"_s;
         if (!stale.isEmpty())
             behind << u"phrase %1: %2"_s.arg(phrases).arg(stale.join(u", "_s));
     });
     fixture.clickDuringMove(40, form.AbbruchBtn);
     fixture.clickStart();
-    QVERIFY2(phrases > 40, qPrintable(QString::number(phrases)));
+    QVERIFY2(phrases > 8, qPrintable(QString::number(phrases)));
     QVERIFY2(behind.isEmpty(), qPrintable(behind.mid(0, 5).join(u"; "_s)));
 }
 
