@@ -28,6 +28,7 @@ below_abort_ms=5           # an abort click's wait in a pause
 max_first_paint_ms=150     # start to first painted window
 below_memory_mib=40        # peak resident memory
 max_orca_slowdown=2        # the first solution at 0 ms with Orca listening / without a reader
+max_orca_cpu_percent=0.5   # CPU per wall time at move time 1000 with Orca listening, median of 3
 
 # The value of KEY=... in the lines read.
 value_of() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; }
@@ -181,6 +182,9 @@ print_table() {
     print_row "3 CPU per wall time at move time 1000, median of 3 x 4 s" \
         "$(offscreen cpu_percent) %" "$(in_x cpu_percent) %" "-" "< $below_cpu_percent %" \
         "$(compares '<' "$below_cpu_percent" "$(offscreen cpu_percent)" "$(in_x cpu_percent)")"
+    print_row "3 The same with Orca listening, median of 3 x 60 s; Orca" "-" \
+        "$orca_cpu_percent % / $orca_own_cpu_percent %" "-" "<= $max_orca_cpu_percent %" \
+        "$(compares '<=' "$max_orca_cpu_percent" "$orca_cpu_percent")"
     print_row "4 Move length at move time 100, median of 30 (ms)" "$(offscreen move_median_ms)" \
         "$(in_x move_median_ms)" "-" "<= $max_move_ms" \
         "$(compares '<=' "$max_move_ms" "$(offscreen move_median_ms)" "$(in_x move_median_ms)")"
@@ -309,6 +313,17 @@ orca_moves_per_s="$(grep grid_paints "$work/orca" | value_of moves_per_s | media
 orca_first_deluges="$(sed -n 's/^first_deluges=//p' "$work/orca")"
 orca_keys_held="$(sed -n 's/^first_keys_held_back=//p' "$work/orca")"
 orca_cycle_deluges="$(sed -n 's/^cycle_deluges=//p' "$work/orca")"
+
+# A minute of the search at 1000 ms in the program itself, with Orca run as a user runs it,
+# without its debug log, which costs both of them work of its own.
+echo "Measuring the processor time at 1000 ms with Orca listening (three minutes) ..." >&2
+for _ in 1 2 3; do
+    A11Y_ORCA_QUIET=1 ORCA_CPU_SECONDS=60 A11Y_SESSION_SECONDS=120 \
+        "$root/scripts/a11y-session.sh" orca "$build/src/achtdamen" "$root/bench/cpu_listened.py"
+done >"$work/orca_cpu" 2>"$work/orca_cpu.log" ||
+    { echo "report.sh: the measurement with Orca failed:" >&2; cat "$work/orca_cpu" "$work/orca_cpu.log" >&2; }
+orca_cpu_percent="$(value_of cpu_program <"$work/orca_cpu" | median_of)"
+orca_own_cpu_percent="$(value_of cpu_orca <"$work/orca_cpu" | median_of)"
 
 ir_per_move=skipped floor_ir_per_move=skipped
 profile="$bench/callgrind.out"
