@@ -7,8 +7,10 @@
 #include "controls/TApplication.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/xproto.h>
@@ -60,22 +62,27 @@ void TForm1::setVisible(bool visible)
         // An X window manager that can be asked tells its frame before the window is mapped:
         // the first picture then has the outer size already.
         create();
-        if (const auto frame = common::requestFrameExtents(windowHandle()))
+        rahmenWache =
+            std::make_unique<common::FramePlacement>(windowHandle(), [this] { fitOuterSize(); });
+        if (const auto frame = common::requestFrameExtents(windowHandle(), OuterSize))
             placeInsideFrame(*frame);
     }
     QScrollArea::setVisible(visible);
     // A frame that Qt draws itself (Wayland) is known once the window is shown, before its
     // first picture.
-    if (ersteAnzeige)
-        fitOuterSize(windowHandle()->frameMargins());
+    if (ersteAnzeige && !isOnX())
+        fitOuterSize();
 }
 
 bool TForm1::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate && !aktiviert) {
         aktiviert = true;
-        // Any other X window manager has framed the window by now, and says so.
-        fitOuterSize(windowHandle()->frameMargins());
+        // On X the activation may come before the window manager has placed the frame (kwin):
+        // a size asked for then would go out with the old place. There the frame is fitted
+        // once it is placed (rahmenWache).
+        if (!isOnX())
+            fitOuterSize();
         emit OnActivate();
     }
     return QScrollArea::event(event);
@@ -132,29 +139,33 @@ QPoint TForm1::outerTopLeft() const
             std::max(0, (screenSize.height() - OuterSize.height()) / 2)};
 }
 
-namespace {
-// A frame may have one side only, a title bar without borders. One without any side is not
-// known yet, or there is none.
-bool hasSides(const QMargins &frame)
+bool TForm1::isOnX() const
 {
-    return !frame.isNull();
+    return QGuiApplication::platformName() == u"xcb"_s;
 }
-} // namespace
 
 void TForm1::placeInsideFrame(const QMargins &frame)
 {
     // Not yet mapped: the window manager would put the frame's corner where the inside's corner
     // is asked for, so the inside is placed where the frame leaves it.
-    if (hasSides(frame) && windowState() == Qt::WindowNoState)
-        setGeometry(QRect(outerTopLeft(), OuterSize) - frame);
+    if (frame.isNull() || windowState() != Qt::WindowNoState)
+        return;
+    const qreal ratio = windowHandle()->devicePixelRatio();
+    setGeometry(QRect(common::insideTopLeft(outerTopLeft(), frame, ratio),
+                      common::insideSize(OuterSize, frame, ratio)));
 }
 
-void TForm1::fitOuterSize(const QMargins &frame)
+void TForm1::fitOuterSize()
 {
-    // Shown and framed: the frame's corner stays where it is. A maximised or minimised window
-    // keeps its state.
-    if (hasSides(frame) && windowState() == Qt::WindowNoState)
-        resize(OuterSize.shrunkBy(frame));
+    // Once framed, the frame's corner stays where it is. The size is fitted once: later
+    // configurations are the user's. A maximised or minimised window keeps its state.
+    if (eingepasst || windowState() != Qt::WindowNoState)
+        return;
+    const auto frame = common::currentFrameExtents(windowHandle(), OuterSize);
+    if (!frame || frame->isNull())
+        return;
+    eingepasst = true;
+    resize(common::insideSize(OuterSize, *frame, windowHandle()->devicePixelRatio()));
 }
 
 void TForm1::FormActivate()
