@@ -139,6 +139,13 @@ QPoint TForm1::outerTopLeft() const
             std::max(0, (screenSize.height() - OuterSize.height()) / 2)};
 }
 
+QSize TForm1::outerSize() const
+{
+    // On a screen smaller than the window the window manager would shrink it; asked for more,
+    // it may keep its size without a word, and Qt would lay out a window larger than it is.
+    return OuterSize.boundedTo(screen()->availableGeometry().size());
+}
+
 bool TForm1::isOnX() const
 {
     return QGuiApplication::platformName() == u"xcb"_s;
@@ -151,8 +158,8 @@ void TForm1::placeInsideFrame(const QMargins &frame)
     if (frame.isNull() || windowState() != Qt::WindowNoState)
         return;
     const qreal ratio = windowHandle()->devicePixelRatio();
-    setGeometry(QRect(common::insideTopLeft(outerTopLeft(), frame, ratio),
-                      common::insideSize(OuterSize, frame, ratio)));
+    const QPoint inside = common::insideTopLeft(outerTopLeft(), frame, ratio);
+    setGeometry(QRect(inside, common::insideSize(inside, outerSize(), frame, ratio)));
 }
 
 void TForm1::fitOuterSize()
@@ -165,7 +172,8 @@ void TForm1::fitOuterSize()
     if (!frame || frame->isNull())
         return;
     eingepasst = true;
-    resize(common::insideSize(OuterSize, *frame, windowHandle()->devicePixelRatio()));
+    resize(common::insideSize(windowHandle()->position(), outerSize(), *frame,
+                              windowHandle()->devicePixelRatio()));
 }
 
 void TForm1::FormActivate()

@@ -83,6 +83,7 @@ private:
     void fitLabelsToText();
     void addCrispIconSizes();
     QPoint outerTopLeft() const;
+    QSize outerSize() const;
     bool isOnX() const;
     void placeInsideFrame(const QMargins &frame);
     void fitOuterSize();

@@ -224,13 +224,23 @@ std::optional<QMargins> common::currentFrameExtents(QWindow *window, QSize outer
     return frame;
 }
 
-QSize common::insideSize(QSize outer, const QMargins &frame, qreal ratio)
+// Qt places a window's edges at the device pixels nearest their logical places, so an inside's
+// device length depends on where it starts.
+QSize common::insideSize(QPoint insideTopLeft, QSize outer, const QMargins &frame, qreal ratio)
 {
-    const auto wanted = [ratio](int logical, int sides) {
-        return std::int64_t{std::lround(logical * ratio)} - sides;
+    const auto length = [ratio](int start, int outerLength, int sides) {
+        const std::int64_t startDevice = std::lround(start * ratio);
+        const std::int64_t wanted = std::lround(outerLength * ratio) - sides;
+        const auto miss = [&](int l) {
+            return std::abs(std::lround((start + l) * ratio) - startDevice - wanted);
+        };
+        int best = std::max(1, nearestLogical(wanted, ratio) - 1);
+        for (int l = best + 1; l <= best + 2; ++l)
+            best = miss(l) < miss(best) ? l : best;
+        return best;
     };
-    return {nearestLogical(wanted(outer.width(), frame.left() + frame.right()), ratio),
-            nearestLogical(wanted(outer.height(), frame.top() + frame.bottom()), ratio)};
+    return {length(insideTopLeft.x(), outer.width(), frame.left() + frame.right()),
+            length(insideTopLeft.y(), outer.height(), frame.top() + frame.bottom())};
 }
 
 QPoint common::insideTopLeft(QPoint outerTopLeft, const QMargins &frame, qreal ratio)

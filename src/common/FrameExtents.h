@@ -34,10 +34,10 @@ std::optional<QMargins> currentFrameExtents(QWindow *window, QSize outer);
 bool isSaneFrame(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
                  QSize outer, QSize largestScreen);
 
-// The inside, in the window's own pixels, that with the frame makes an outer rectangle as near the
-// given one (also in the window's own pixels) as whole device pixels allow.
-QSize insideSize(QSize outer, const QMargins &frame, qreal ratio);
+// The inside's place and size, in the window's own pixels, that with the frame make an outer
+// rectangle as near the given one (also in the window's own pixels) as whole device pixels allow.
 QPoint insideTopLeft(QPoint outerTopLeft, const QMargins &frame, qreal ratio);
+QSize insideSize(QPoint insideTopLeft, QSize outer, const QMargins &frame, qreal ratio);
 
 // Follows an X window manager's framing of one window, from the window's own events: calls back
 // once the manager has placed the frame (the first configuration after it reparented or mapped

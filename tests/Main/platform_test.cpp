@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -12,8 +14,10 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -142,36 +146,132 @@ void PlatformTest::opensSearchesAndClosesQuietly()
     QCOMPARE(QApplication::exec(), 0);
 }
 
+namespace {
+// How near a window edge or length, in device pixels, can come to the wanted one at all, from
+// what a whole logical number near the guess reaches.
+int bestMiss(int wanted, int guess, const std::function<int(int)> &reachedByLogical)
+{
+    int best = std::abs(reachedByLogical(guess) - wanted);
+    for (int logical = guess - 3; logical <= guess + 3; ++logical)
+        best = std::min(best, std::abs(reachedByLogical(logical) - wanted));
+    return best;
+}
+
+int device(int logical, qreal ratio)
+{
+    return static_cast<int>(std::lround(logical * ratio));
+}
+// The inside as the X server has it, in its own pixels.
+QRect insideOnX(WId window)
+{
+    const QString info = outputOf(u"xwininfo"_s, {u"-id"_s, QString::number(window)});
+    return {numberAfter(info, u"Absolute upper-left X:"_s),
+            numberAfter(info, u"Absolute upper-left Y:"_s), numberAfter(info, u"Width:"_s),
+            numberAfter(info, u"Height:"_s)};
+}
+
+// Whatever is cut off can be scrolled to.
+bool everythingReachable(const TForm1 &form)
+{
+    const QSize needed = form.Client->size();
+    const QSize shown = form.viewport()->size();
+    return (shown.width() >= needed.width() || form.horizontalScrollBar()->isVisible()) &&
+           (shown.height() >= needed.height() || form.verticalScrollBar()->isVisible());
+}
+} // namespace
+
 // Frame and title bar included, whatever the frame's shape; the first picture already has that
-// size, and an X window manager puts the frame where the layout's formula does.
+// size where the window manager tells the frame before mapping, and an X window manager puts
+// the frame where the layout's formula does. A frame that makes no sense is not trusted, a
+// window manager that does not answer does not hold the window back, and on a screen smaller
+// than the window its title bar stays on the screen and its controls within reach.
 void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
 {
+    const QByteArray shape = qgetenv("ACHTDAMEN_TEST_FRAME");
     // A window manager that reports its frame only once it has framed the window (as kwin does
     // on X): the window can take its size only then, after its first picture.
     const bool frameToldLate = qEnvironmentVariableIsSet("ACHTDAMEN_TEST_FRAME_LATE");
-    if (frameToldLate)
+    if (qEnvironmentVariableIsSet("ACHTDAMEN_TEST_WITHDRAW_REQUEST"))
         withdrawFrameRequest();
     TForm1 form;
     const WId id = form.winId();
     const FirstPicture firstPicture(form.windowHandle());
+    QElapsedTimer showing;
+    showing.start();
     form.show();
+    const qint64 showMs = showing.elapsed();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (const int within = qEnvironmentVariableIntValue("ACHTDAMEN_TEST_SHOWN_WITHIN_MS"))
+        QVERIFY2(showMs <= within, qPrintable(u"show() took %1 ms"_s.arg(showMs)));
+
+    const QSize screen = form.screen()->geometry().size();
+    const QPoint place(std::max(0, (screen.width() - 398) / 2),
+                       std::max(0, (screen.height() - 300) / 2));
+    const qreal ratio = form.devicePixelRatio();
+    const QPoint placeOnX = place * ratio;
+    if (shape == "ignored" || shape == "late_answer") {
+        // The frame the window manager tells is not believed, or not yet told: the window
+        // takes the layout's size and place as its inside, and is shown at once.
+        QTRY_COMPARE(insideOnX(id), QRect(placeOnX, QSize(398, 300) * ratio));
+        if (shape == "late_answer") {
+            QTRY_COMPARE(frameOnX(id), QMargins(4, 24, 4, 4));
+            QTRY_COMPARE(insideOnX(id), QRect(placeOnX, QSize(390, 272) * ratio));
+        }
+        return;
+    }
     const auto frame = [&] { return isX11() ? frameOnX(id) : form.windowHandle()->frameMargins(); };
-    if (!qEnvironmentVariableIsEmpty("ACHTDAMEN_TEST_FRAME")) {
+    if (!shape.isEmpty()) {
         // An X window manager has framed the window by the time it activates it.
         if (isX11())
             QVERIFY(QTest::qWaitForWindowActive(&form));
         QTRY_VERIFY2(hasExpectedShape(frame()), qPrintable(QDebug::toString(frame())));
     }
 
-    const QSize screen = form.screen()->geometry().size();
-    const QRect outer(QPoint((screen.width() - 398) / 2, (screen.height() - 300) / 2),
-                      QSize(398, 300));
-    if (isX11())
-        QTRY_COMPARE(outerRectOnX(id), outer);
-    QTRY_COMPARE(form.frameGeometry().size(), outer.size());
-    if (isX11())
-        QCOMPARE(form.frameGeometry(), outer);
+    if (qEnvironmentVariableIsSet("ACHTDAMEN_TEST_SMALL_SCREEN")) {
+        // The window manager shrinks the window to the screen: the frame stays on it, and the
+        // scroll bars reach what the window cannot show.
+        QTRY_VERIFY(everythingReachable(form));
+        const QRect outer = outerRectOnX(id);
+        QVERIFY2(QRect(QPoint(), screen * ratio).contains(outer),
+                 qPrintable(QDebug::toString(outer)));
+        QCOMPARE(outer.topLeft(), QPoint());
+        return;
+    }
+
+    if (isX11()) {
+        // The frame's corner and its size as near the scaled layout as whole device pixels
+        // allow.
+        const auto outerFits = [&] {
+            const QMargins sides = frameOnX(id);
+            const QRect outer = outerRectOnX(id);
+            const QPoint inside = form.windowHandle()->position();
+            // Qt puts each edge of a window of whole logical pixels at the nearest device pixel.
+            const auto length = [&](int start, int wanted, int frame, int reached) {
+                const auto reach = [&](int l) {
+                    return device(start + l, ratio) - device(start, ratio) + frame;
+                };
+                const int guess = static_cast<int>((wanted - frame) / ratio);
+                return std::abs(reached - wanted) == bestMiss(wanted, guess, reach);
+            };
+            const auto edge = [&](int wanted, int side, int reached) {
+                const auto reach = [&](int l) { return device(l, ratio) - side; };
+                const int guess = static_cast<int>((wanted + side) / ratio);
+                return std::abs(reached - wanted) == bestMiss(wanted, guess, reach);
+            };
+            return length(inside.x(), device(398, ratio), sides.left() + sides.right(),
+                          outer.width()) &&
+                   length(inside.y(), device(300, ratio), sides.top() + sides.bottom(),
+                          outer.height()) &&
+                   edge(placeOnX.x(), sides.left(), outer.x()) &&
+                   edge(placeOnX.y(), sides.top(), outer.y());
+        };
+        QTRY_VERIFY2(outerFits(), qPrintable(QDebug::toString(outerRectOnX(id)) + u" frame "_s +
+                                             QDebug::toString(frameOnX(id))));
+        if (ratio == 1)
+            QCOMPARE(outerRectOnX(id), QRect(place, QSize(398, 300)));
+    } else {
+        QTRY_COMPARE(form.frameGeometry().size(), QSize(398, 300));
+    }
     if (!frameToldLate)
         QCOMPARE(firstPicture.size, form.size());
 }
