@@ -31,6 +31,7 @@ class PlatformTest : public QObject
 
 private slots:
     void opensSearchesAndClosesQuietly();
+    void outerSizeAndPlaceAsTheLayoutSays_data();
     void outerSizeAndPlaceAsTheLayoutSays();
 };
 
@@ -170,12 +171,18 @@ QRect insideOnX(WId window)
             numberAfter(info, u"Height:"_s)};
 }
 
-// Whatever is cut off can be scrolled to.
+// Whatever the window cannot show can be scrolled to: the controls keep their places and sizes,
+// and a scroll bar appears in each direction the window is too small for them.
 bool everythingReachable(const TForm1 &form)
 {
-    const QSize needed = form.Client->size();
+    QRect controls;
+    for (const QWidget *control : form.Client->findChildren<QWidget *>())
+        controls |= control->geometry();
+    const QSize needed(controls.right() + 1, controls.bottom() + 1);
     const QSize shown = form.viewport()->size();
-    return (shown.width() >= needed.width() || form.horizontalScrollBar()->isVisible()) &&
+    return needed == QSize(369, 241) &&
+           form.Client->size().expandedTo(needed) == form.Client->size() &&
+           (shown.width() >= needed.width() || form.horizontalScrollBar()->isVisible()) &&
            (shown.height() >= needed.height() || form.verticalScrollBar()->isVisible());
 }
 } // namespace
@@ -185,6 +192,16 @@ bool everythingReachable(const TForm1 &form)
 // the frame where the layout's formula does. A frame that makes no sense is not trusted, a
 // window manager that does not answer does not hold the window back, and on a screen smaller
 // than the window its title bar stays on the screen and its controls within reach.
+// Where the window manager's order of events varies from run to run (kwin), the window opens a
+// few times, so that an order that shows a fault comes up.
+void PlatformTest::outerSizeAndPlaceAsTheLayoutSays_data()
+{
+    QTest::addColumn<int>("opening");
+    const int openings = std::max(1, qEnvironmentVariableIntValue("ACHTDAMEN_TEST_OPENINGS"));
+    for (int opening = 1; opening <= openings; ++opening)
+        QTest::addRow("opening %d", opening) << opening;
+}
+
 void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
 {
     const QByteArray shape = qgetenv("ACHTDAMEN_TEST_FRAME");
@@ -228,8 +245,10 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
     }
 
     if (qEnvironmentVariableIsSet("ACHTDAMEN_TEST_SMALL_SCREEN")) {
-        // The window manager shrinks the window to the screen: the frame stays on it, and the
-        // scroll bars reach what the window cannot show.
+        // The window manager shrinks the window to the screen: the frame stays on it, Qt lays
+        // out the window it has (not one larger, cut off unseen), and the scroll bars reach
+        // what the window cannot show.
+        QTRY_COMPARE(form.size() * ratio, insideOnX(id).size());
         QTRY_VERIFY(everythingReachable(form));
         const QRect outer = outerRectOnX(id);
         QVERIFY2(QRect(QPoint(), screen * ratio).contains(outer),

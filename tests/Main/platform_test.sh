@@ -82,7 +82,8 @@ metacity | openbox | openbox_* | metacity_late | metacity_small | kwin | kwin_or
     [ "$platform" = answer_gone ] && { wait "${pids[-1]}" || true; unset 'pids[-1]'; }
     case "$platform" in
     metacity_late) export ACHTDAMEN_TEST_WITHDRAW_REQUEST=1 ACHTDAMEN_TEST_FRAME_LATE=1 ;;
-    kwin | kwin_order) export ACHTDAMEN_TEST_FRAME_LATE=1 ;;
+    kwin) export ACHTDAMEN_TEST_FRAME_LATE=1 ACHTDAMEN_TEST_OPENINGS=5 ;;
+    kwin_order) export ACHTDAMEN_TEST_FRAME_LATE=1 ;;
     metacity_small) export ACHTDAMEN_TEST_SMALL_SCREEN=1 ;;
     answer_*) export ACHTDAMEN_TEST_SHOWN_WITHIN_MS=300 ;;
     esac
