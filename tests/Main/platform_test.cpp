@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -105,6 +106,45 @@ bool hasExpectedShape(const QMargins &frame)
         return frame.top() > 0 && frame.left() > 0 && frame.right() > 0 && frame.bottom() > 0;
     return frame.isNull();
 }
+
+// Sees, on a connection of its own, the frame requests that clients send to the window manager.
+class FrameRequestWatch
+{
+public:
+    FrameRequestWatch() : connection(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        const char name[] = "_NET_REQUEST_FRAME_EXTENTS";
+        auto *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        request = reply->atom;
+        std::free(reply);
+    }
+    ~FrameRequestWatch() { xcb_disconnect(connection); }
+    FrameRequestWatch(const FrameRequestWatch &) = delete;
+    FrameRequestWatch &operator=(const FrameRequestWatch &) = delete;
+
+    // How many have come so far.
+    int requests()
+    {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection),
+                                            nullptr)); // a round trip: whatever was sent is here
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE &&
+                reinterpret_cast<xcb_client_message_event_t *>(event)->type == request)
+                ++seen;
+            std::free(event);
+        }
+        return seen;
+    }
+
+private:
+    xcb_connection_t *connection;
+    xcb_atom_t request = XCB_ATOM_NONE;
+    int seen = 0;
+};
 
 // Makes the running window manager one that does not tell a window's frame before mapping it, as
 // kwin on X: it no longer lists the question among what it supports.
@@ -210,6 +250,9 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
     const bool frameToldLate = qEnvironmentVariableIsSet("ACHTDAMEN_TEST_FRAME_LATE");
     if (qEnvironmentVariableIsSet("ACHTDAMEN_TEST_WITHDRAW_REQUEST"))
         withdrawFrameRequest();
+    std::optional<FrameRequestWatch> requestWatch;
+    if (isX11())
+        requestWatch.emplace();
     TForm1 form;
     const WId id = form.winId();
     const FirstPicture firstPicture(form.windowHandle());
@@ -220,6 +263,11 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     if (const int within = qEnvironmentVariableIntValue("ACHTDAMEN_TEST_SHOWN_WITHIN_MS"))
         QVERIFY2(showMs <= within, qPrintable(u"show() took %1 ms"_s.arg(showMs)));
+    // Only a window manager that runs and offers it is asked for the frame; one killed leaves
+    // its offer behind, with a check window that no longer exists.
+    if (qEnvironmentVariableIsSet("ACHTDAMEN_TEST_FRAME_REQUESTS"))
+        QCOMPARE(requestWatch->requests(),
+                 qEnvironmentVariableIntValue("ACHTDAMEN_TEST_FRAME_REQUESTS"));
 
     const QSize screen = form.screen()->geometry().size();
     const QPoint place(std::max(0, (screen.width() - 398) / 2),

@@ -85,7 +85,9 @@ metacity | openbox | openbox_* | metacity_late | metacity_small | kwin | kwin_or
     kwin) export ACHTDAMEN_TEST_FRAME_LATE=1 ACHTDAMEN_TEST_OPENINGS=5 ;;
     kwin_order) export ACHTDAMEN_TEST_FRAME_LATE=1 ;;
     metacity_small) export ACHTDAMEN_TEST_SMALL_SCREEN=1 ;;
-    answer_*) export ACHTDAMEN_TEST_SHOWN_WITHIN_MS=300 ;;
+    answer_gone) export ACHTDAMEN_TEST_SHOWN_WITHIN_MS=300 ACHTDAMEN_TEST_FRAME_REQUESTS=0 ;;
+    answer_*) export ACHTDAMEN_TEST_SHOWN_WITHIN_MS=300 ACHTDAMEN_TEST_FRAME_REQUESTS=1 ;;
+    metacity | openbox | openbox_*) export ACHTDAMEN_TEST_FRAME_REQUESTS=1 ;;
     esac
     ACHTDAMEN_TEST_FRAME="$frame" QT_QPA_PLATFORM=xcb "$test"
     ;;
