@@ -5,9 +5,9 @@
 # openbox_1.25, openbox_1.5 and openbox_2), under metacity made to tell the frame only once it has
 # framed the window (metacity_late), under kwin on X (kwin), or under metacity on a screen
 # smaller than the window (metacity_small); under a stand-in window manager that answers the
-# frame request badly (answer_huge, answer_tall_title, answer_overflow: sides that make no sense;
-# answer_gone: killed, its check window gone; answer_silent: never answers; answer_late: answers
-# 2.5 s late) or frames as kwin with a fixed order of focus and placement (kwin_order); or in a
+# frame request badly (answer_huge, answer_tall_title, answer_no_inside, answer_overflow: sides
+# that make no sense; answer_gone: killed, its check window gone; answer_silent: never answers;
+# answer_late: answers 2.5 s late) or frames as kwin with a fixed order of focus and placement (kwin_order); or in a
 # headless Wayland compositor, without a frame (wayland) or with the frame Qt draws itself where
 # the compositor draws none (wayland_qt_frame, as under GNOME's mutter).
 set -euo pipefail
@@ -70,6 +70,7 @@ metacity | openbox | openbox_* | metacity_late | metacity_small | kwin | kwin_or
     kwin_order) wm=(/usr/bin/python3 "$stand_in" kwin) frame=top ;;
     answer_huge) wm=(/usr/bin/python3 "$stand_in" answer 100000,100000,100000,100000) frame=ignored ;;
     answer_tall_title) wm=(/usr/bin/python3 "$stand_in" answer 0,0,5000,0) frame=ignored ;;
+    answer_no_inside) wm=(/usr/bin/python3 "$stand_in" answer 200,200,0,0) frame=ignored ;;
     answer_overflow) wm=(/usr/bin/python3 "$stand_in" answer 0x7fffffff,0x7fffffff,0x7fffffff,0x7fffffff) frame=ignored ;;
     answer_gone) wm=(/usr/bin/python3 "$stand_in" gone) frame=ignored ;;
     answer_silent) wm=(/usr/bin/python3 "$stand_in" silent) frame=ignored ;;
