@@ -160,6 +160,8 @@ void TForm1::placeInsideFrame(const QMargins &frame)
     const qreal ratio = windowHandle()->devicePixelRatio();
     const QPoint inside = common::insideTopLeft(outerTopLeft(), frame, ratio);
     setGeometry(QRect(inside, common::insideSize(inside, outerSize(), frame, ratio)));
+    // Fitted already: a size given before the window manager's placement arrives stays.
+    eingepasst = true;
 }
 
 void TForm1::fitOuterSize()

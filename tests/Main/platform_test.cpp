@@ -341,6 +341,25 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
     }
     if (!frameToldLate)
         QCOMPARE(firstPicture.size, form.size());
+
+    if (isX11() && !shape.isEmpty()) {
+        // A size given later, as by the user, stays: the window is fitted to its frame once.
+        const QSize given(350, 250);
+        form.resize(given);
+        // Within the device pixel that a fractional scale may round to.
+        const auto near = [](QSize a, QSize b) {
+            return std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
+        };
+        QTRY_VERIFY(near(insideOnX(id).size(), given * ratio));
+        // Every event the window manager sent for it reaches the window, and what the window
+        // does about it is done.
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        std::free(xcb_get_input_focus_reply(x11->connection(),
+                                            xcb_get_input_focus(x11->connection()), nullptr));
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY2(near(form.size(), given), qPrintable(QDebug::toString(form.size())));
+    }
 }
 
 QTEST_MAIN(PlatformTest)
