@@ -62,10 +62,16 @@ metacity | openbox | openbox_* | metacity_late | metacity_small | kwin | kwin_or
     openbox) wm=(openbox) ;;
     openbox_*) wm=(openbox) && export QT_SCALE_FACTOR="${platform#openbox_}" ;;
     kwin)
-        # kwin keeps its settings and its bus to itself, away from the user's.
+        # kwin keeps its settings and its bus to itself, away from the user's; the bus is one of
+        # the servers that end with the script (dbus-run-session would leave it running).
         export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
         mkdir -m 700 "$XDG_RUNTIME_DIR"
-        wm=(env KWIN_COMPOSE=N dbus-run-session -- kwin_x11) frame=top
+        dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$work/bus" &
+        pids+=($!)
+        retry 50 test -s "$work/bus" || { echo "The session bus did not start"; exit 1; }
+        DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus")"
+        export DBUS_SESSION_BUS_ADDRESS
+        wm=(env KWIN_COMPOSE=N kwin_x11) frame=top
         ;;
     kwin_order) wm=(/usr/bin/python3 "$stand_in" kwin) frame=top ;;
     answer_huge) wm=(/usr/bin/python3 "$stand_in" answer 100000,100000,100000,100000) frame=ignored ;;
