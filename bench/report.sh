@@ -26,6 +26,8 @@ max_longest_move_ms=105    # longest of them
 above_shortest_move_ms=100 # shortest of them
 below_abort_ms=5           # an abort click's wait in a pause
 max_first_paint_ms=150     # start to first painted window
+max_unanswered_delay_ms=300 # the same under a manager that never answers the frame request, beyond
+                            # the figure without a manager
 below_memory_mib=40        # peak resident memory
 max_orca_slowdown=2        # the first solution at 0 ms with Orca listening / without a reader
 max_orca_cpu_percent=0.5   # CPU per wall time at move time 1000 with Orca listening, median of 3
@@ -38,6 +40,40 @@ median_of() {
               else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 highest_of() { sort -g | tail -n 1; }
+
+# Start to the first painted window in an X server of its own under a window manager: metacity,
+# which answers the frame request before the window is mapped, and the platform test's stand-in
+# that offers the request and never answers it; median of 7 each, as KEY=VALUE lines.
+measure_under_window_managers() {
+    local name display x_pid wm_pid runs
+    local stand_in="$root/tests/Main/window_manager_stand_in.py"
+    for name in metacity silent; do
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+            3>"$work/display-$name" 2>/dev/null &
+        x_pid=$!
+        for _ in $(seq 50); do [ -s "$work/display-$name" ] && break; sleep 0.1; done
+        display=":$(cat "$work/display-$name")"
+        if [ "$name" = metacity ]; then
+            DISPLAY="$display" metacity >/dev/null 2>&1 &
+        else
+            DISPLAY="$display" /usr/bin/python3 "$stand_in" silent >/dev/null 2>&1 &
+        fi
+        wm_pid=$!
+        for _ in $(seq 50); do
+            DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
+                grep -q "window id" && break
+            sleep 0.1
+        done
+        runs="$(for _ in 1 2 3 4 5 6 7; do
+            DISPLAY="$display" QT_QPA_PLATFORM=xcb "$bench/achtdamen_bench" startup \
+                "$bench/startup_probe"
+        done)"
+        echo "${name}_first_paint_ms=$(value_of first_paint_ms <<<"$runs" | median_of)"
+        echo "${name}_first_paint_size=$(value_of first_paint_size <<<"$runs" | head -n 1)"
+        kill "$wm_pid" "$x_pid" 2>/dev/null || true
+        wait "$wm_pid" "$x_pid" 2>/dev/null || true
+    done
+}
 
 # Runs every timed scenario on the platform in force and writes KEY=VALUE lines to $1.
 measure_on_platform() {
@@ -129,6 +165,7 @@ print_rule() {
 
 # A figure measured offscreen, or in the X window.
 offscreen() { sed -n "s/^$1=//p" "$work/offscreen"; }
+wm() { sed -n "s/^$1=//p" "$work/wm"; }
 in_x() { sed -n "s/^$1=//p" "$work/x"; }
 
 print_table() {
@@ -205,6 +242,17 @@ print_table() {
         "$(in_x first_paint_ms)" "-" "<= $max_first_paint_ms" \
         "$(compares '<=' "$max_first_paint_ms" "$(offscreen first_paint_ms)" \
             "$(in_x first_paint_ms)")"
+    print_row "6 The same under metacity, answering the frame request" "-" \
+        "$(wm metacity_first_paint_ms)" "-" "<= $max_first_paint_ms" \
+        "$(compares '<=' "$max_first_paint_ms" "$(wm metacity_first_paint_ms)")"
+    print_row "6 The same, a manager offering it and never answering" "-" \
+        "$(wm silent_first_paint_ms)" "-" "<= none + $max_unanswered_delay_ms" \
+        "$(compares '<=' "$(awk -v d="$max_unanswered_delay_ms" -v x="$(in_x first_paint_ms)" \
+            'BEGIN { print d + x }')" "$(wm silent_first_paint_ms)")"
+    print_row "6 First painted window's inside: metacity / never answering" "-" \
+        "$(wm metacity_first_paint_size) / $(wm silent_first_paint_size)" "-" "398x263 / 398x300" \
+        "$(all_yes "$([ "$(wm metacity_first_paint_size)" = 398x263 ] && echo yes || echo no)" \
+            "$([ "$(wm silent_first_paint_size)" = 398x300 ] && echo yes || echo no)")"
     print_row "6 Peak resident memory at the first frame, worst of 7" \
         "$(in_mib "$(offscreen maxrss_kb)")" "$(in_mib "$(in_x maxrss_kb)")" "-" \
         "< $below_memory_mib MiB" \
@@ -294,6 +342,9 @@ else
     QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --figures "$work/x"
     x_name="X (Xvfb)"
 fi
+
+echo "Measuring under window managers, each in an X server of its own ..." >&2
+measure_under_window_managers >"$work/wm" 2>"$work/wm.log"
 
 # With assistive technology active every cell write is also told to it; a stand-in screen
 # reader listening to every event makes Qt send them all over the accessibility bus.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program's entry exactly as src/program.cpp has it, with one application-wide event filter
-// that notes the window's first painted frame, prints when it came and ends the run.
+// that notes the window's first painted frame, prints when it came and the size it had, and ends
+// the run.
 //
 // ACHTDAMEN_LAUNCHED_NS: the steady clock's reading just before the launcher started this
 // process (achtdamen_bench startup sets it); without it only the time from main() is printed.
@@ -28,6 +29,8 @@ protected:
     {
         if (!seen && event->type() == QEvent::Paint && watched->isWidgetType()) {
             seen = true;
+            // Under a window manager that tells its frame early, already the fitted size.
+            firstSize = static_cast<QWidget *>(watched)->window()->size();
             // Queued behind the paint, so it runs once the frame has been flushed.
             QTimer::singleShot(0, this, &FirstFrame::report);
         }
@@ -47,7 +50,8 @@ private:
             const Clock::time_point from{Clock::duration(launched)};
             std::printf("first_paint_ms=%.2f ", ms(painted - from));
         }
-        std::printf("first_paint_from_main_ms=%.2f\n", ms(painted - enteredMain));
+        std::printf("first_paint_from_main_ms=%.2f first_paint_size=%dx%d\n",
+                    ms(painted - enteredMain), firstSize.width(), firstSize.height());
         std::fflush(stdout);
 
         if (qEnvironmentVariableIsSet("ACHTDAMEN_PROBE_CYCLE")) {
@@ -59,6 +63,7 @@ private:
     }
 
     Clock::time_point enteredMain;
+    QSize firstSize;
     bool seen = false;
 };
 

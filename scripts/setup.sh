@@ -17,6 +17,8 @@ test_packages=(
     fonts-dejavu-core
     xvfb xauth xdotool
     metacity openbox x11-utils
+    # kwin on X with its usual frame, and the stand-in window managers of the platform test.
+    kwin-x11 kwin-style-breeze python3-xlib
     # Qt draws a window's frame on Wayland only where an EGL driver answers.
     weston libegl-mesa0
     valgrind

@@ -8,8 +8,10 @@
 #include "controls/TApplication.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/xproto.h>
@@ -63,22 +65,27 @@ void TForm1::setVisible(bool visible)
         // An X window manager that can be asked tells its frame before the window is mapped:
         // the first picture then has the outer size already.
         create();
-        if (const auto frame = common::requestFrameExtents(windowHandle()))
+        rahmenWache =
+            std::make_unique<common::FramePlacement>(windowHandle(), [this] { fitOuterSize(); });
+        if (const auto frame = common::requestFrameExtents(windowHandle(), OuterSize))
             placeInsideFrame(*frame);
     }
     QScrollArea::setVisible(visible);
     // A frame that Qt draws itself (Wayland) is known once the window is shown, before its
     // first picture.
-    if (ersteAnzeige)
-        fitOuterSize(windowHandle()->frameMargins());
+    if (ersteAnzeige && !isOnX())
+        fitOuterSize();
 }
 
 bool TForm1::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate && !aktiviert) {
         aktiviert = true;
-        // Any other X window manager has framed the window by now, and says so.
-        fitOuterSize(windowHandle()->frameMargins());
+        // On X the activation may come before the window manager has placed the frame (kwin):
+        // a size asked for then would go out with the old place. There the frame is fitted
+        // once it is placed (rahmenWache).
+        if (!isOnX())
+            fitOuterSize();
         emit OnActivate();
     }
     return QScrollArea::event(event);
@@ -135,29 +142,43 @@ QPoint TForm1::outerTopLeft() const
             std::max(0, (screenSize.height() - OuterSize.height()) / 2)};
 }
 
-namespace {
-// A frame may have one side only, a title bar without borders. One without any side is not
-// known yet, or there is none.
-bool hasSides(const QMargins &frame)
+QSize TForm1::outerSize() const
 {
-    return !frame.isNull();
+    // On a screen smaller than the window the window manager would shrink it; asked for more,
+    // it may keep its size without a word, and Qt would lay out a window larger than it is.
+    return OuterSize.boundedTo(screen()->availableGeometry().size());
 }
-} // namespace
+
+bool TForm1::isOnX() const
+{
+    return QGuiApplication::platformName() == u"xcb"_s;
+}
 
 void TForm1::placeInsideFrame(const QMargins &frame)
 {
     // Not yet mapped: the window manager would put the frame's corner where the inside's corner
     // is asked for, so the inside is placed where the frame leaves it.
-    if (hasSides(frame) && windowState() == Qt::WindowNoState)
-        setGeometry(QRect(outerTopLeft(), OuterSize) - frame);
+    if (frame.isNull() || windowState() != Qt::WindowNoState)
+        return;
+    const qreal ratio = windowHandle()->devicePixelRatio();
+    const QPoint inside = common::insideTopLeft(outerTopLeft(), frame, ratio);
+    setGeometry(QRect(inside, common::insideSize(inside, outerSize(), frame, ratio)));
+    // Fitted already: a size given before the window manager's placement arrives stays.
+    eingepasst = true;
 }
 
-void TForm1::fitOuterSize(const QMargins &frame)
+void TForm1::fitOuterSize()
 {
-    // Shown and framed: the frame's corner stays where it is. A maximised or minimised window
-    // keeps its state.
-    if (hasSides(frame) && windowState() == Qt::WindowNoState)
-        resize(OuterSize.shrunkBy(frame));
+    // Once framed, the frame's corner stays where it is. The size is fitted once: later
+    // configurations are the user's. A maximised or minimised window keeps its state.
+    if (eingepasst || windowState() != Qt::WindowNoState)
+        return;
+    const auto frame = common::currentFrameExtents(windowHandle(), OuterSize);
+    if (!frame || frame->isNull())
+        return;
+    eingepasst = true;
+    resize(common::insideSize(windowHandle()->position(), outerSize(), *frame,
+                              windowHandle()->devicePixelRatio()));
 }
 
 void TForm1::FormActivate()

@@ -10,6 +10,9 @@
 #include <memory>
 
 class Narration;
+namespace common {
+class FramePlacement;
+}
 class TickClock;
 
 // The search state, shared by the window's methods for the whole run.
@@ -63,12 +66,16 @@ private:
     void fitLabelsToText();
     void addCrispIconSizes();
     QPoint outerTopLeft() const;
+    QSize outerSize() const;
+    bool isOnX() const;
     void placeInsideFrame(const QMargins &frame);
-    void fitOuterSize(const QMargins &frame);
+    void fitOuterSize();
 
     std::unique_ptr<TickClock> uhr;
     // Tells a screen reader what the search does, without flooding it.
     std::unique_ptr<Narration> erzaehler;
+    // On X, fits the outer size once the window manager has placed the frame.
+    std::unique_ptr<common::FramePlacement> rahmenWache;
 
     // A search runs inside StartBtnClick and processes the window's messages after every move
     // and throughout its pause, so every handler, StartBtnClick itself included, can be entered
@@ -80,11 +87,13 @@ private:
     // - beenden: the window was closed; pause and column steps end at once and no queued Start
     //   runs, since quitting cannot end the nested message processing itself.
     // - gezeigt: the window was shown once; its outer size is fitted at that first showing.
+    // - eingepasst: the outer size was fitted to a known frame, once; later sizes are the user's.
     // - aktiviert: the first activation was seen; later ones, after every focus change between
     //   windows, do not emit OnActivate again.
     // - initialisiert: the board and search state are set up, once, by the activation or by a
     //   click that reaches the window before it.
     bool gezeigt = false;
+    bool eingepasst = false;
     bool aktiviert = false;
     bool initialisiert = false;
     bool sucheLaeuft = false;

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "FrameExtents.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,15 +20,23 @@
 #include <vector>
 
 namespace {
-// A window manager that offers the question answers it at once; this only bounds one that
-// does not keep its word.
-constexpr int AnswerTimeMs = 2000;
+// A window manager that offers the question answers it within a millisecond or two; one that
+// offers it and does not answer must not hold the first window back noticeably.
+constexpr int AnswerTimeMs = 150;
 
 struct FreeReply
 {
     void operator()(void *reply) const { std::free(reply); }
 };
 template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+
+xcb_connection_t *connectionOf(const QWindow *window)
+{
+    // Qt's offscreen platform offers the X interface too, without a connection.
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    return connection && window->handle() ? connection : nullptr;
+}
 
 xcb_atom_t existingAtom(xcb_connection_t *connection, const char *name)
 {
@@ -34,42 +46,96 @@ xcb_atom_t existingAtom(xcb_connection_t *connection, const char *name)
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
+Reply<xcb_get_property_reply_t> propertyOf(xcb_connection_t *connection, xcb_window_t window,
+                                           xcb_atom_t property, xcb_atom_t type,
+                                           std::uint32_t length)
+{
+    const auto cookie = xcb_get_property(connection, 0, window, property, type, 0, length);
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
+    if (!reply || reply->type != type || reply->format != 32)
+        return nullptr;
+    return reply;
+}
+
 // The atoms the window manager lists as supported on the root window.
 std::vector<xcb_atom_t> supportedAtoms(xcb_connection_t *connection, xcb_window_t root)
 {
     const xcb_atom_t supported = existingAtom(connection, "_NET_SUPPORTED");
     if (supported == XCB_ATOM_NONE)
         return {};
-    const auto cookie =
-        xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, UINT32_MAX / 4);
-    const Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection, cookie, nullptr));
-    if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
+    const auto reply = propertyOf(connection, root, supported, XCB_ATOM_ATOM, UINT32_MAX / 4);
+    if (!reply)
         return {};
     const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
     return {atoms, atoms + xcb_get_property_value_length(reply.get()) / sizeof(xcb_atom_t)};
 }
 
-// Left, right, top and bottom, in the server's pixels, once the window manager has set them.
-std::optional<QMargins> frameExtentsOf(xcb_connection_t *connection, xcb_window_t window,
-                                       xcb_atom_t extents)
+// The check window a running window manager names on the root window, and on itself. A manager
+// that was killed leaves the root's entry behind, naming a window that no longer exists.
+bool windowManagerRuns(xcb_connection_t *connection, xcb_window_t root)
 {
-    const auto cookie = xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4);
-    const Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection, cookie, nullptr));
-    if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
-        xcb_get_property_value_length(reply.get()) != 4 * sizeof(std::uint32_t))
-        return std::nullopt;
-    const auto *side = static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
-    const auto px = [](std::uint32_t v) { return static_cast<int>(v); };
-    return QMargins(px(side[0]), px(side[2]), px(side[1]), px(side[3]));
+    const xcb_atom_t check = existingAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE)
+        return false;
+    const auto named = [&](xcb_window_t window) -> xcb_window_t {
+        const auto reply = propertyOf(connection, window, check, XCB_ATOM_WINDOW, 1);
+        if (!reply || xcb_get_property_value_length(reply.get()) != sizeof(xcb_window_t))
+            return XCB_WINDOW_NONE;
+        return *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+    };
+    const xcb_window_t checkWindow = named(root);
+    return checkWindow != XCB_WINDOW_NONE && named(checkWindow) == checkWindow;
 }
 
-QMargins inWindowPixels(const QMargins &native, qreal ratio)
+xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
 {
-    const auto scaled = [ratio](int v) { return static_cast<int>(std::lround(v / ratio)); };
-    return {scaled(native.left()), scaled(native.top()), scaled(native.right()),
-            scaled(native.bottom())};
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    return geometry ? geometry->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// The root window covers every screen.
+QSize rootSize(xcb_connection_t *connection, xcb_window_t root)
+{
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root), nullptr));
+    return geometry ? QSize(geometry->width, geometry->height) : QSize();
+}
+
+QSize largestScreenInDevicePixels()
+{
+    QSize largest;
+    for (const QScreen *screen : QGuiApplication::screens())
+        largest = largest.expandedTo(screen->geometry().size() * screen->devicePixelRatio());
+    return largest;
+}
+
+QSize outerInDevicePixels(const QWindow *window, QSize outer)
+{
+    return outer * window->devicePixelRatio();
+}
+
+// _NET_FRAME_EXTENTS as set on the window: left, right, top, bottom, each a 32-bit CARDINAL.
+std::optional<std::array<std::uint32_t, 4>> extentsSetOn(xcb_connection_t *connection,
+                                                         xcb_window_t window, xcb_atom_t extents)
+{
+    const auto reply = propertyOf(connection, window, extents, XCB_ATOM_CARDINAL, 4);
+    if (!reply || xcb_get_property_value_length(reply.get()) != 4 * sizeof(std::uint32_t))
+        return std::nullopt;
+    std::array<std::uint32_t, 4> side{};
+    std::memcpy(side.data(), xcb_get_property_value(reply.get()), sizeof side);
+    return side;
+}
+
+// The sides as margins where they make sense for the window's outer size and the screen.
+std::optional<QMargins> saneMargins(const std::array<std::uint32_t, 4> &side, QSize outer,
+                                    QSize screen)
+{
+    if (!common::isSaneFrame(side[0], side[2], side[1], side[3], outer, screen))
+        return std::nullopt;
+    // Each side is now at most a screen's size, so it fits an int.
+    const auto px = [](std::uint32_t v) { return static_cast<int>(v); };
+    return QMargins(px(side[0]), px(side[2]), px(side[1]), px(side[3]));
 }
 
 // An atom that the window manager lists as supported, or nothing.
@@ -83,23 +149,34 @@ std::optional<xcb_atom_t> offered(xcb_connection_t *connection,
     return feature;
 }
 
-xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
+// The logical length whose device length is nearest the wanted one.
+int nearestLogical(std::int64_t wantedDevice, qreal ratio)
 {
-    const Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
-    return geometry ? geometry->root : xcb_window_t{XCB_WINDOW_NONE};
+    const auto logical = static_cast<int>(std::floor(static_cast<qreal>(wantedDevice) / ratio));
+    const auto miss = [&](int l) { return std::abs(std::lround(l * ratio) - wantedDevice); };
+    return miss(logical + 1) < miss(logical) ? logical + 1 : logical;
 }
+
 } // namespace
 
-std::optional<QMargins> common::requestFrameExtents(QWindow *window)
+bool common::isSaneFrame(std::int64_t left, std::int64_t top, std::int64_t right,
+                         std::int64_t bottom, QSize outer, QSize largestScreen)
 {
-    // Qt's offscreen platform offers the X interface too, without a connection.
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection || !window->handle())
+    const auto within = [](std::int64_t side, int limit) { return side >= 0 && side <= limit; };
+    return within(left, largestScreen.width()) && within(right, largestScreen.width()) &&
+           within(top, largestScreen.height()) && within(bottom, largestScreen.height()) &&
+           left + right < outer.width() && top + bottom < outer.height();
+}
+
+std::optional<QMargins> common::requestFrameExtents(QWindow *window, QSize outer)
+{
+    xcb_connection_t *connection = connectionOf(window);
+    if (!connection)
         return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_window_t root = rootOf(connection, id);
+    if (!windowManagerRuns(connection, root))
+        return std::nullopt;
     const std::vector<xcb_atom_t> supported = supportedAtoms(connection, root);
     const auto request = offered(connection, supported, "_NET_REQUEST_FRAME_EXTENTS");
     const auto extents = offered(connection, supported, "_NET_FRAME_EXTENTS");
@@ -118,9 +195,108 @@ std::optional<QMargins> common::requestFrameExtents(QWindow *window)
 
     const QDeadlineTimer deadline(AnswerTimeMs);
     do {
-        if (const auto frame = frameExtentsOf(connection, id, *extents))
-            return inWindowPixels(*frame, window->devicePixelRatio());
+        // An answer that makes no sense is the same as none; the window is shown as it is.
+        if (const auto side = extentsSetOn(connection, id, *extents))
+            return saneMargins(*side, outerInDevicePixels(window, outer),
+                               rootSize(connection, root));
         QThread::msleep(1);
     } while (!deadline.hasExpired());
     return std::nullopt;
+}
+
+std::optional<QMargins> common::currentFrameExtents(QWindow *window, QSize outer)
+{
+    const QSize outerDevice = outerInDevicePixels(window, outer);
+    if (xcb_connection_t *connection = connectionOf(window)) {
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        const xcb_atom_t extents = existingAtom(connection, "_NET_FRAME_EXTENTS");
+        if (extents != XCB_ATOM_NONE) {
+            if (const auto side = extentsSetOn(connection, id, extents))
+                return saneMargins(*side, outerDevice,
+                                   rootSize(connection, rootOf(connection, id)));
+        }
+    }
+    // Elsewhere Qt knows the frame: one it draws itself, or one it found around the X window.
+    const QMargins frame = window->frameMargins() * window->devicePixelRatio();
+    if (frame.isNull() || !isSaneFrame(frame.left(), frame.top(), frame.right(), frame.bottom(),
+                                       outerDevice, largestScreenInDevicePixels()))
+        return std::nullopt;
+    return frame;
+}
+
+// Qt places a window's edges at the device pixels nearest their logical places, so an inside's
+// device length depends on where it starts.
+QSize common::insideSize(QPoint insideTopLeft, QSize outer, const QMargins &frame, qreal ratio)
+{
+    const auto length = [ratio](int start, int outerLength, int sides) {
+        const std::int64_t startDevice = std::lround(start * ratio);
+        const std::int64_t wanted = std::lround(outerLength * ratio) - sides;
+        const auto miss = [&](int l) {
+            return std::abs(std::lround((start + l) * ratio) - startDevice - wanted);
+        };
+        int best = std::max(1, nearestLogical(wanted, ratio) - 1);
+        for (int l = best + 1; l <= best + 2; ++l)
+            best = miss(l) < miss(best) ? l : best;
+        return best;
+    };
+    return {length(insideTopLeft.x(), outer.width(), frame.left() + frame.right()),
+            length(insideTopLeft.y(), outer.height(), frame.top() + frame.bottom())};
+}
+
+QPoint common::insideTopLeft(QPoint outerTopLeft, const QMargins &frame, qreal ratio)
+{
+    const auto wanted = [ratio](int logical, int side) {
+        return std::int64_t{std::lround(logical * ratio)} + side;
+    };
+    return {nearestLogical(wanted(outerTopLeft.x(), frame.left()), ratio),
+            nearestLogical(wanted(outerTopLeft.y(), frame.top()), ratio)};
+}
+
+common::FramePlacement::FramePlacement(QWindow *window, std::function<void()> placed)
+    : window(window), placed(std::move(placed))
+{
+    if (xcb_connection_t *connection = connectionOf(window)) {
+        extentsAtom = existingAtom(connection, "_NET_FRAME_EXTENTS");
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+}
+
+common::FramePlacement::~FramePlacement()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool common::FramePlacement::nativeEventFilter(const QByteArray &eventType, void *message,
+                                               qintptr *)
+{
+    if (eventType != "xcb_generic_event_t" || !window)
+        return false;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    bool changed = false;
+    switch (event->response_type & ~0x80) {
+    case XCB_REPARENT_NOTIFY:
+        framed = framed || static_cast<const xcb_reparent_notify_event_t *>(message)->window == id;
+        break;
+    case XCB_MAP_NOTIFY:
+        framed = framed || static_cast<const xcb_map_notify_event_t *>(message)->window == id;
+        break;
+    case XCB_CONFIGURE_NOTIFY:
+        if (framed && static_cast<const xcb_configure_notify_event_t *>(message)->window == id) {
+            changed = !placedOnce;
+            placedOnce = true;
+        }
+        break;
+    case XCB_PROPERTY_NOTIFY: {
+        const auto *property = static_cast<const xcb_property_notify_event_t *>(message);
+        changed = placedOnce && property->window == id && property->atom == extentsAtom;
+        break;
+    }
+    default:
+        break;
+    }
+    if (changed)
+        QTimer::singleShot(0, window, placed);
+    return false;
 }

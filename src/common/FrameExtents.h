@@ -1,18 +1,65 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QMargins>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QWindow>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
-
-class QWindow;
 
 namespace common {
 
-// The frame an X window manager will give a window that is not mapped yet, in the window's own
-// pixels. Asked of the window manager, which answers before the window is shown, so that the
-// window can take its size at once. Nothing when the window is not on X, or when no window
-// manager that answers such a question runs.
-std::optional<QMargins> requestFrameExtents(QWindow *window);
+// Frames are in the windowing system's own pixels (device pixels), so that a window whose frame
+// has odd sides still gets the outer size nearest the scaled one.
+
+// The outer size is the window's, frame included, in its own pixels: a frame must leave an inside.
+
+// The frame an X window manager will give a window that is not mapped yet. Asked of the window
+// manager, which answers before the window is shown, so that the window can take its size at
+// once. Nothing when the window is not on X, when no window manager that answers such a question
+// runs, when it does not answer within a fraction of a second, or when its answer makes no sense.
+std::optional<QMargins> requestFrameExtents(QWindow *window, QSize outer);
+
+// The frame the window has now: on X as its window manager sets it, elsewhere as Qt draws it.
+// Nothing when none is known, or when what is set makes no sense.
+std::optional<QMargins> currentFrameExtents(QWindow *window, QSize outer);
+
+// Whether a frame of these sides leaves an inside to a window of the given outer size and fits
+// on the largest screen; computed wide, so that no side the window manager sends overflows.
+bool isSaneFrame(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                 QSize outer, QSize largestScreen);
+
+// The inside's place and size, in the window's own pixels, that with the frame make an outer
+// rectangle as near the given one (also in the window's own pixels) as whole device pixels allow.
+QPoint insideTopLeft(QPoint outerTopLeft, const QMargins &frame, qreal ratio);
+QSize insideSize(QPoint insideTopLeft, QSize outer, const QMargins &frame, qreal ratio);
+
+// Follows an X window manager's framing of one window, from the window's own events: calls back
+// once the manager has placed the frame (the first configuration after it reparented or mapped
+// the window, which kwin may send after the activation), and whenever it sets the frame's sides
+// after that. The call comes on the next turn of the event loop, when Qt has taken the new
+// place in. Elsewhere than on X it never calls.
+class FramePlacement : public QAbstractNativeEventFilter
+{
+public:
+    FramePlacement(QWindow *window, std::function<void()> placed);
+    ~FramePlacement() override;
+    FramePlacement(const FramePlacement &) = delete;
+    FramePlacement &operator=(const FramePlacement &) = delete;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    QPointer<QWindow> window;
+    std::function<void()> placed;
+    std::uint32_t extentsAtom = 0;
+    bool framed = false;
+    bool placedOnce = false;
+};
 
 } // namespace common

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -12,8 +14,11 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +32,7 @@ class PlatformTest : public QObject
 
 private slots:
     void opensSearchesAndClosesQuietly();
+    void outerSizeAndPlaceAsTheLayoutSays_data();
     void outerSizeAndPlaceAsTheLayoutSays();
 };
 
@@ -101,6 +107,45 @@ bool hasExpectedShape(const QMargins &frame)
     return frame.isNull();
 }
 
+// Sees, on a connection of its own, the frame requests that clients send to the window manager.
+class FrameRequestWatch
+{
+public:
+    FrameRequestWatch() : connection(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        const char name[] = "_NET_REQUEST_FRAME_EXTENTS";
+        auto *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        request = reply->atom;
+        std::free(reply);
+    }
+    ~FrameRequestWatch() { xcb_disconnect(connection); }
+    FrameRequestWatch(const FrameRequestWatch &) = delete;
+    FrameRequestWatch &operator=(const FrameRequestWatch &) = delete;
+
+    // How many have come so far.
+    int requests()
+    {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection),
+                                            nullptr)); // a round trip: whatever was sent is here
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE &&
+                reinterpret_cast<xcb_client_message_event_t *>(event)->type == request)
+                ++seen;
+            std::free(event);
+        }
+        return seen;
+    }
+
+private:
+    xcb_connection_t *connection;
+    xcb_atom_t request = XCB_ATOM_NONE;
+    int seen = 0;
+};
+
 // Makes the running window manager one that does not tell a window's frame before mapping it, as
 // kwin on X: it no longer lists the question among what it supports.
 void withdrawFrameRequest()
@@ -142,38 +187,179 @@ void PlatformTest::opensSearchesAndClosesQuietly()
     QCOMPARE(QApplication::exec(), 0);
 }
 
+namespace {
+// How near a window edge or length, in device pixels, can come to the wanted one at all, from
+// what a whole logical number near the guess reaches.
+int bestMiss(int wanted, int guess, const std::function<int(int)> &reachedByLogical)
+{
+    int best = std::abs(reachedByLogical(guess) - wanted);
+    for (int logical = guess - 3; logical <= guess + 3; ++logical)
+        best = std::min(best, std::abs(reachedByLogical(logical) - wanted));
+    return best;
+}
+
+int device(int logical, qreal ratio)
+{
+    return static_cast<int>(std::lround(logical * ratio));
+}
+// The inside as the X server has it, in its own pixels.
+QRect insideOnX(WId window)
+{
+    const QString info = outputOf(u"xwininfo"_s, {u"-id"_s, QString::number(window)});
+    return {numberAfter(info, u"Absolute upper-left X:"_s),
+            numberAfter(info, u"Absolute upper-left Y:"_s), numberAfter(info, u"Width:"_s),
+            numberAfter(info, u"Height:"_s)};
+}
+
+// Whatever the window cannot show can be scrolled to: the controls keep their places and sizes,
+// and a scroll bar appears in each direction the window is too small for them.
+bool everythingReachable(const TForm1 &form)
+{
+    QRect controls;
+    for (const QWidget *control : form.Client->findChildren<QWidget *>())
+        controls |= control->geometry();
+    const QSize needed(controls.right() + 1, controls.bottom() + 1);
+    const QSize shown = form.viewport()->size();
+    return needed == QSize(369, 241) &&
+           form.Client->size().expandedTo(needed) == form.Client->size() &&
+           (shown.width() >= needed.width() || form.horizontalScrollBar()->isVisible()) &&
+           (shown.height() >= needed.height() || form.verticalScrollBar()->isVisible());
+}
+} // namespace
+
 // Frame and title bar included, whatever the frame's shape; the first picture already has that
-// size, and an X window manager puts the frame where the layout's formula does.
+// size where the window manager tells the frame before mapping, and an X window manager puts
+// the frame where the layout's formula does. A frame that makes no sense is not trusted, a
+// window manager that does not answer does not hold the window back, and on a screen smaller
+// than the window its title bar stays on the screen and its controls within reach.
+// Where the window manager's order of events varies from run to run (kwin), the window opens a
+// few times, so that an order that shows a fault comes up.
+void PlatformTest::outerSizeAndPlaceAsTheLayoutSays_data()
+{
+    QTest::addColumn<int>("opening");
+    const int openings = std::max(1, qEnvironmentVariableIntValue("ACHTDAMEN_TEST_OPENINGS"));
+    for (int opening = 1; opening <= openings; ++opening)
+        QTest::addRow("opening %d", opening) << opening;
+}
+
 void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
 {
+    const QByteArray shape = qgetenv("ACHTDAMEN_TEST_FRAME");
     // A window manager that reports its frame only once it has framed the window (as kwin does
     // on X): the window can take its size only then, after its first picture.
     const bool frameToldLate = qEnvironmentVariableIsSet("ACHTDAMEN_TEST_FRAME_LATE");
-    if (frameToldLate)
+    if (qEnvironmentVariableIsSet("ACHTDAMEN_TEST_WITHDRAW_REQUEST"))
         withdrawFrameRequest();
+    std::optional<FrameRequestWatch> requestWatch;
+    if (isX11())
+        requestWatch.emplace();
     TForm1 form;
     const WId id = form.winId();
     const FirstPicture firstPicture(form.windowHandle());
+    QElapsedTimer showing;
+    showing.start();
     form.show();
+    const qint64 showMs = showing.elapsed();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (const int within = qEnvironmentVariableIntValue("ACHTDAMEN_TEST_SHOWN_WITHIN_MS"))
+        QVERIFY2(showMs <= within, qPrintable(u"show() took %1 ms"_s.arg(showMs)));
+    // Only a window manager that runs and offers it is asked for the frame; one killed leaves
+    // its offer behind, with a check window that no longer exists.
+    if (qEnvironmentVariableIsSet("ACHTDAMEN_TEST_FRAME_REQUESTS"))
+        QCOMPARE(requestWatch->requests(),
+                 qEnvironmentVariableIntValue("ACHTDAMEN_TEST_FRAME_REQUESTS"));
+
+    const QSize screen = form.screen()->geometry().size();
+    const QPoint place(std::max(0, (screen.width() - 398) / 2),
+                       std::max(0, (screen.height() - 300) / 2));
+    const qreal ratio = form.devicePixelRatio();
+    const QPoint placeOnX = place * ratio;
+    if (shape == "ignored" || shape == "late_answer") {
+        // The frame the window manager tells is not believed, or not yet told: the window
+        // takes the layout's size and place as its inside, and is shown at once.
+        QTRY_COMPARE(insideOnX(id), QRect(placeOnX, QSize(398, 300) * ratio));
+        if (shape == "late_answer") {
+            QTRY_COMPARE(frameOnX(id), QMargins(4, 24, 4, 4));
+            QTRY_COMPARE(insideOnX(id), QRect(placeOnX, QSize(390, 272) * ratio));
+        }
+        return;
+    }
     const auto frame = [&] { return isX11() ? frameOnX(id) : form.windowHandle()->frameMargins(); };
-    if (!qEnvironmentVariableIsEmpty("ACHTDAMEN_TEST_FRAME")) {
+    if (!shape.isEmpty()) {
         // An X window manager has framed the window by the time it activates it.
         if (isX11())
             QVERIFY(QTest::qWaitForWindowActive(&form));
         QTRY_VERIFY2(hasExpectedShape(frame()), qPrintable(QDebug::toString(frame())));
     }
 
-    const QSize screen = form.screen()->geometry().size();
-    const QRect outer(QPoint((screen.width() - 398) / 2, (screen.height() - 300) / 2),
-                      QSize(398, 300));
-    if (isX11())
-        QTRY_COMPARE(outerRectOnX(id), outer);
-    QTRY_COMPARE(form.frameGeometry().size(), outer.size());
-    if (isX11())
-        QCOMPARE(form.frameGeometry(), outer);
+    if (qEnvironmentVariableIsSet("ACHTDAMEN_TEST_SMALL_SCREEN")) {
+        // The window manager shrinks the window to the screen: the frame stays on it, Qt lays
+        // out the window it has (not one larger, cut off unseen), and the scroll bars reach
+        // what the window cannot show.
+        QTRY_COMPARE(form.size() * ratio, insideOnX(id).size());
+        QTRY_VERIFY(everythingReachable(form));
+        const QRect outer = outerRectOnX(id);
+        QVERIFY2(QRect(QPoint(), screen * ratio).contains(outer),
+                 qPrintable(QDebug::toString(outer)));
+        QCOMPARE(outer.topLeft(), QPoint());
+        return;
+    }
+
+    if (isX11()) {
+        // The frame's corner and its size as near the scaled layout as whole device pixels
+        // allow.
+        const auto outerFits = [&] {
+            const QMargins sides = frameOnX(id);
+            const QRect outer = outerRectOnX(id);
+            const QPoint inside = form.windowHandle()->position();
+            // Qt puts each edge of a window of whole logical pixels at the nearest device pixel.
+            const auto length = [&](int start, int wanted, int frame, int reached) {
+                const auto reach = [&](int l) {
+                    return device(start + l, ratio) - device(start, ratio) + frame;
+                };
+                const int guess = static_cast<int>((wanted - frame) / ratio);
+                return std::abs(reached - wanted) == bestMiss(wanted, guess, reach);
+            };
+            const auto edge = [&](int wanted, int side, int reached) {
+                const auto reach = [&](int l) { return device(l, ratio) - side; };
+                const int guess = static_cast<int>((wanted + side) / ratio);
+                return std::abs(reached - wanted) == bestMiss(wanted, guess, reach);
+            };
+            return length(inside.x(), device(398, ratio), sides.left() + sides.right(),
+                          outer.width()) &&
+                   length(inside.y(), device(300, ratio), sides.top() + sides.bottom(),
+                          outer.height()) &&
+                   edge(placeOnX.x(), sides.left(), outer.x()) &&
+                   edge(placeOnX.y(), sides.top(), outer.y());
+        };
+        QTRY_VERIFY2(outerFits(), qPrintable(QDebug::toString(outerRectOnX(id)) + u" frame "_s +
+                                             QDebug::toString(frameOnX(id))));
+        if (ratio == 1)
+            QCOMPARE(outerRectOnX(id), QRect(place, QSize(398, 300)));
+    } else {
+        QTRY_COMPARE(form.frameGeometry().size(), QSize(398, 300));
+    }
     if (!frameToldLate)
         QCOMPARE(firstPicture.size, form.size());
+
+    if (isX11() && !shape.isEmpty()) {
+        // A size given later, as by the user, stays: the window is fitted to its frame once.
+        const QSize given(350, 250);
+        form.resize(given);
+        // Within the device pixel that a fractional scale may round to.
+        const auto near = [](QSize a, QSize b) {
+            return std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
+        };
+        QTRY_VERIFY(near(insideOnX(id).size(), given * ratio));
+        // Every event the window manager sent for it reaches the window, and what the window
+        // does about it is done.
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        std::free(xcb_get_input_focus_reply(x11->connection(),
+                                            xcb_get_input_focus(x11->connection()), nullptr));
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY2(near(form.size(), given), qPrintable(QDebug::toString(form.size())));
+    }
 }
 
 QTEST_MAIN(PlatformTest)

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs the platform test in a real X server (xcb); in one under a window manager that frames the
-# window on top only (metacity, as GNOME on X) or on every side (openbox), or under metacity made
-# to tell the frame only once it has framed the window (metacity_late, as kwin on X); or in a
+# window on top only (metacity, as GNOME on X) or on every side (openbox, also at the scales
+# openbox_1.25, openbox_1.5 and openbox_2), under metacity made to tell the frame only once it has
+# framed the window (metacity_late), under kwin on X (kwin), or under metacity on a screen
+# smaller than the window (metacity_small); under a stand-in window manager that answers the
+# frame request badly (answer_huge, answer_tall_title, answer_no_inside, answer_overflow: sides
+# that make no sense; answer_gone: killed, its check window gone; answer_silent: never answers;
+# answer_late: answers 2.5 s late) or frames as kwin with a fixed order of focus and placement (kwin_order); or in a
 # headless Wayland compositor, without a frame (wayland) or with the frame Qt draws itself where
 # the compositor draws none (wayland_qt_frame, as under GNOME's mutter).
 set -euo pipefail
@@ -40,21 +45,57 @@ case "$platform" in
 xcb)
     exec xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb "$test"
     ;;
-metacity | openbox | metacity_late)
-    wm="${platform%_late}"
+metacity | openbox | openbox_* | metacity_late | metacity_small | kwin | kwin_order | answer_*)
     work="$(mktemp -d)"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    size=1024x768
+    [ "$platform" = metacity_small ] && size=320x240
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     pids+=($!)
     retry 50 test -s "$work/display" ||
         { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
     DISPLAY=":$(cat "$work/display")"
     export DISPLAY
-    "$wm" >"$work/wm.log" 2>&1 &
-    pids+=($!)
-    retry 50 window_manager_is_up || { echo "$wm did not come up:"; cat "$work/wm.log"; exit 1; }
+    stand_in="$(dirname "$0")/window_manager_stand_in.py"
     frame=all
-    [ "$wm" = metacity ] && frame=top
-    [ "$platform" = metacity_late ] && export ACHTDAMEN_TEST_FRAME_LATE=1
+    case "$platform" in
+    metacity | metacity_late | metacity_small) wm=(metacity) frame=top ;;
+    openbox) wm=(openbox) ;;
+    openbox_*) wm=(openbox) && export QT_SCALE_FACTOR="${platform#openbox_}" ;;
+    kwin)
+        # kwin keeps its settings and its bus to itself, away from the user's; the bus is one of
+        # the servers that end with the script (dbus-run-session would leave it running).
+        export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+        mkdir -m 700 "$XDG_RUNTIME_DIR"
+        dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$work/bus" &
+        pids+=($!)
+        retry 50 test -s "$work/bus" || { echo "The session bus did not start"; exit 1; }
+        DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus")"
+        export DBUS_SESSION_BUS_ADDRESS
+        wm=(env KWIN_COMPOSE=N kwin_x11) frame=top
+        ;;
+    kwin_order) wm=(/usr/bin/python3 "$stand_in" kwin) frame=top ;;
+    answer_huge) wm=(/usr/bin/python3 "$stand_in" answer 100000,100000,100000,100000) frame=ignored ;;
+    answer_tall_title) wm=(/usr/bin/python3 "$stand_in" answer 0,0,5000,0) frame=ignored ;;
+    answer_no_inside) wm=(/usr/bin/python3 "$stand_in" answer 200,200,0,0) frame=ignored ;;
+    answer_overflow) wm=(/usr/bin/python3 "$stand_in" answer 0x7fffffff,0x7fffffff,0x7fffffff,0x7fffffff) frame=ignored ;;
+    answer_gone) wm=(/usr/bin/python3 "$stand_in" gone) frame=ignored ;;
+    answer_silent) wm=(/usr/bin/python3 "$stand_in" silent) frame=ignored ;;
+    answer_late) wm=(/usr/bin/python3 "$stand_in" late 4,4,24,4) frame=late_answer ;;
+    esac
+    "${wm[@]}" >"$work/wm.log" 2>&1 &
+    pids+=($!)
+    retry 100 window_manager_is_up || { echo "${wm[*]} did not come up:"; cat "$work/wm.log"; exit 1; }
+    # The gone stand-in ends at once; the others take the screen before they say they are up.
+    [ "$platform" = answer_gone ] && { wait "${pids[-1]}" || true; unset 'pids[-1]'; }
+    case "$platform" in
+    metacity_late) export ACHTDAMEN_TEST_WITHDRAW_REQUEST=1 ACHTDAMEN_TEST_FRAME_LATE=1 ;;
+    kwin) export ACHTDAMEN_TEST_FRAME_LATE=1 ACHTDAMEN_TEST_OPENINGS=5 ;;
+    kwin_order) export ACHTDAMEN_TEST_FRAME_LATE=1 ;;
+    metacity_small) export ACHTDAMEN_TEST_SMALL_SCREEN=1 ;;
+    answer_gone) export ACHTDAMEN_TEST_SHOWN_WITHIN_MS=300 ACHTDAMEN_TEST_FRAME_REQUESTS=0 ;;
+    answer_*) export ACHTDAMEN_TEST_SHOWN_WITHIN_MS=300 ACHTDAMEN_TEST_FRAME_REQUESTS=1 ;;
+    metacity | openbox | openbox_*) export ACHTDAMEN_TEST_FRAME_REQUESTS=1 ;;
+    esac
     ACHTDAMEN_TEST_FRAME="$frame" QT_QPA_PLATFORM=xcb "$test"
     ;;
 wayland | wayland_qt_frame)
