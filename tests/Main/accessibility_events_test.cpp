@@ -40,6 +40,18 @@ private:
     std::function<void(QAccessibleEvent *)> onEvent;
 };
 
+// The window's child in that role that the screen does not show: its notice or status bar.
+QAccessibleInterface *hiddenChildOf(TForm1 &form, QAccessible::Role role)
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
+    for (int index = 0; index < window->childCount(); ++index) {
+        QAccessibleInterface *child = window->child(index);
+        if (child->role() == role && child->rect().isEmpty())
+            return child;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // Runs where assistive technology listens (an accessibility bus, Qt's accessibility on): what
@@ -99,17 +111,9 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
     // Without a window manager the window may never be activated; this initialises.
     form.FormActivate();
     fixture.setMoveTime(moveTime);
-    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
     QAccessibleInterface *board = QAccessible::queryAccessibleInterface(form.SG);
-    QAccessibleInterface *notice = nullptr;
-    QAccessibleInterface *status = nullptr;
-    for (int index = 0; index < window->childCount(); ++index) {
-        QAccessibleInterface *child = window->child(index);
-        if (child->role() == QAccessible::Notification)
-            notice = child;
-        if (child->role() == QAccessible::StatusBar)
-            status = child;
-    }
+    QAccessibleInterface *notice = hiddenChildOf(form, QAccessible::Notification);
+    QAccessibleInterface *status = hiddenChildOf(form, QAccessible::StatusBar);
     QVERIFY(notice && status);
     constexpr int Cells = TStringGrid::ColCount * TStringGrid::RowCount;
 
@@ -353,17 +357,9 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
     form.setTickClock(std::make_unique<FakeClock>(0));
     form.FormActivate();
     fixture.setMoveTime(1000);
-    QAccessibleInterface *const window = QAccessible::queryAccessibleInterface(&form);
     QAccessibleInterface *const board = QAccessible::queryAccessibleInterface(form.SG);
-    QAccessibleInterface *notice = nullptr;
-    QAccessibleInterface *status = nullptr;
-    for (int index = 0; index < window->childCount(); ++index) {
-        QAccessibleInterface *child = window->child(index);
-        if (child->role() == QAccessible::Notification)
-            notice = child;
-        if (child->role() == QAccessible::StatusBar)
-            status = child;
-    }
+    QAccessibleInterface *const notice = hiddenChildOf(form, QAccessible::Notification);
+    QAccessibleInterface *const status = hiddenChildOf(form, QAccessible::StatusBar);
     QVERIFY(notice && status);
     constexpr int Cells = TStringGrid::ColCount * TStringGrid::RowCount;
     QStringList cellsHeard(Cells);
