@@ -3,9 +3,10 @@
 
 #include "accessibility/Accessibility.h"
 #include "accessibility/Narration.h"
-#include "common/FrameExtents.h"
 #include "common/TickClock.h"
 #include "controls/TApplication.h"
+#include "platform/DestroyNotice.h"
+#include "platform/FrameExtents.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -13,8 +14,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-
-#include <xcb/xproto.h>
 
 #include <algorithm>
 
@@ -65,9 +64,8 @@ void TForm1::setVisible(bool visible)
         // An X window manager that can be asked tells its frame before the window is mapped:
         // the first picture then has the outer size already.
         create();
-        rahmenWache =
-            std::make_unique<common::FramePlacement>(windowHandle(), [this] { fitOuterSize(); });
-        if (const auto frame = common::requestFrameExtents(windowHandle(), OuterSize))
+        rahmenWache = std::make_unique<FramePlacement>(windowHandle(), [this] { fitOuterSize(); });
+        if (const auto frame = platform::requestFrameExtents(windowHandle(), OuterSize))
             placeInsideFrame(*frame);
     }
     QScrollArea::setVisible(visible);
@@ -103,12 +101,8 @@ bool TForm1::nativeEvent(const QByteArray &eventType, void *message, qintptr *re
     // Another client can destroy the X window outright (xdotool windowclose, xkill -id) rather
     // than ask it to close. Qt then keeps a window nobody can see or close, and the program would
     // run on with no window; its end is taken as a close request.
-    if (eventType == "xcb_generic_event_t") {
-        const auto *xEvent = static_cast<const xcb_generic_event_t *>(message);
-        if ((xEvent->response_type & ~0x80) == XCB_DESTROY_NOTIFY &&
-            static_cast<const xcb_destroy_notify_event_t *>(message)->window == winId())
-            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    }
+    if (platform::isDestroyNoticeOf(eventType, message, winId()))
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     return QScrollArea::nativeEvent(eventType, message, result);
 }
 
@@ -161,8 +155,8 @@ void TForm1::placeInsideFrame(const QMargins &frame)
     if (frame.isNull() || windowState() != Qt::WindowNoState)
         return;
     const qreal ratio = windowHandle()->devicePixelRatio();
-    const QPoint inside = common::insideTopLeft(outerTopLeft(), frame, ratio);
-    setGeometry(QRect(inside, common::insideSize(inside, outerSize(), frame, ratio)));
+    const QPoint inside = platform::insideTopLeft(outerTopLeft(), frame, ratio);
+    setGeometry(QRect(inside, platform::insideSize(inside, outerSize(), frame, ratio)));
     // Fitted already: a size given before the window manager's placement arrives stays.
     eingepasst = true;
 }
@@ -173,12 +167,12 @@ void TForm1::fitOuterSize()
     // configurations are the user's. A maximised or minimised window keeps its state.
     if (eingepasst || windowState() != Qt::WindowNoState)
         return;
-    const auto frame = common::currentFrameExtents(windowHandle(), OuterSize);
+    const auto frame = platform::currentFrameExtents(windowHandle(), OuterSize);
     if (!frame || frame->isNull())
         return;
     eingepasst = true;
-    resize(common::insideSize(windowHandle()->position(), outerSize(), *frame,
-                              windowHandle()->devicePixelRatio()));
+    resize(platform::insideSize(windowHandle()->position(), outerSize(), *frame,
+                                windowHandle()->devicePixelRatio()));
 }
 
 void TForm1::FormActivate()

@@ -9,10 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-class Narration;
-namespace common {
 class FramePlacement;
-}
+class Narration;
 class TickClock;
 
 // The search state, shared by the window's methods for the whole run.
@@ -75,7 +73,7 @@ private:
     // Tells a screen reader what the search does, without flooding it.
     std::unique_ptr<Narration> erzaehler;
     // On X, fits the outer size once the window manager has placed the frame.
-    std::unique_ptr<common::FramePlacement> rahmenWache;
+    std::unique_ptr<FramePlacement> rahmenWache;
 
     // A search runs inside StartBtnClick and processes the window's messages after every move
     // and throughout its pause, so every handler, StartBtnClick itself included, can be entered

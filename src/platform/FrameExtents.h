@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-namespace common {
+namespace platform {
 
 // Frames are in the windowing system's own pixels (device pixels), so that a window whose frame
 // has odd sides still gets the outer size nearest the scaled one.
@@ -39,6 +39,8 @@ bool isSaneFrame(std::int64_t left, std::int64_t top, std::int64_t right, std::i
 QPoint insideTopLeft(QPoint outerTopLeft, const QMargins &frame, qreal ratio);
 QSize insideSize(QPoint insideTopLeft, QSize outer, const QMargins &frame, qreal ratio);
 
+} // namespace platform
+
 // Follows an X window manager's framing of one window, from the window's own events: calls back
 // once the manager has placed the frame (the first configuration after it reparented or mapped
 // the window, which kwin may send after the activation), and whenever it sets the frame's sides
@@ -61,5 +63,3 @@ private:
     bool framed = false;
     bool placedOnce = false;
 };
-
-} // namespace common

@@ -131,7 +131,7 @@ std::optional<std::array<std::uint32_t, 4>> extentsSetOn(xcb_connection_t *conne
 std::optional<QMargins> saneMargins(const std::array<std::uint32_t, 4> &side, QSize outer,
                                     QSize screen)
 {
-    if (!common::isSaneFrame(side[0], side[2], side[1], side[3], outer, screen))
+    if (!platform::isSaneFrame(side[0], side[2], side[1], side[3], outer, screen))
         return std::nullopt;
     // Each side is now at most a screen's size, so it fits an int.
     const auto px = [](std::uint32_t v) { return static_cast<int>(v); };
@@ -159,8 +159,8 @@ int nearestLogical(std::int64_t wantedDevice, qreal ratio)
 
 } // namespace
 
-bool common::isSaneFrame(std::int64_t left, std::int64_t top, std::int64_t right,
-                         std::int64_t bottom, QSize outer, QSize largestScreen)
+bool platform::isSaneFrame(std::int64_t left, std::int64_t top, std::int64_t right,
+                           std::int64_t bottom, QSize outer, QSize largestScreen)
 {
     const auto within = [](std::int64_t side, int limit) { return side >= 0 && side <= limit; };
     return within(left, largestScreen.width()) && within(right, largestScreen.width()) &&
@@ -168,7 +168,7 @@ bool common::isSaneFrame(std::int64_t left, std::int64_t top, std::int64_t right
            left + right < outer.width() && top + bottom < outer.height();
 }
 
-std::optional<QMargins> common::requestFrameExtents(QWindow *window, QSize outer)
+std::optional<QMargins> platform::requestFrameExtents(QWindow *window, QSize outer)
 {
     xcb_connection_t *connection = connectionOf(window);
     if (!connection)
@@ -204,7 +204,7 @@ std::optional<QMargins> common::requestFrameExtents(QWindow *window, QSize outer
     return std::nullopt;
 }
 
-std::optional<QMargins> common::currentFrameExtents(QWindow *window, QSize outer)
+std::optional<QMargins> platform::currentFrameExtents(QWindow *window, QSize outer)
 {
     const QSize outerDevice = outerInDevicePixels(window, outer);
     if (xcb_connection_t *connection = connectionOf(window)) {
@@ -226,7 +226,7 @@ std::optional<QMargins> common::currentFrameExtents(QWindow *window, QSize outer
 
 // Qt places a window's edges at the device pixels nearest their logical places, so an inside's
 // device length depends on where it starts.
-QSize common::insideSize(QPoint insideTopLeft, QSize outer, const QMargins &frame, qreal ratio)
+QSize platform::insideSize(QPoint insideTopLeft, QSize outer, const QMargins &frame, qreal ratio)
 {
     const auto length = [ratio](int start, int outerLength, int sides) {
         const std::int64_t startDevice = std::lround(start * ratio);
@@ -243,7 +243,7 @@ QSize common::insideSize(QPoint insideTopLeft, QSize outer, const QMargins &fram
             length(insideTopLeft.y(), outer.height(), frame.top() + frame.bottom())};
 }
 
-QPoint common::insideTopLeft(QPoint outerTopLeft, const QMargins &frame, qreal ratio)
+QPoint platform::insideTopLeft(QPoint outerTopLeft, const QMargins &frame, qreal ratio)
 {
     const auto wanted = [ratio](int logical, int side) {
         return std::int64_t{std::lround(logical * ratio)} + side;
@@ -252,7 +252,7 @@ QPoint common::insideTopLeft(QPoint outerTopLeft, const QMargins &frame, qreal r
             nearestLogical(wanted(outerTopLeft.y(), frame.top()), ratio)};
 }
 
-common::FramePlacement::FramePlacement(QWindow *window, std::function<void()> placed)
+FramePlacement::FramePlacement(QWindow *window, std::function<void()> placed)
     : window(window), placed(std::move(placed))
 {
     if (xcb_connection_t *connection = connectionOf(window)) {
@@ -261,14 +261,13 @@ common::FramePlacement::FramePlacement(QWindow *window, std::function<void()> pl
     }
 }
 
-common::FramePlacement::~FramePlacement()
+FramePlacement::~FramePlacement()
 {
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-bool common::FramePlacement::nativeEventFilter(const QByteArray &eventType, void *message,
-                                               qintptr *)
+bool FramePlacement::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
     if (eventType != "xcb_generic_event_t" || !window)
         return false;
