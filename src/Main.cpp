@@ -84,7 +84,7 @@ bool TForm1::event(QEvent *event)
         // once it is placed (rahmenWache).
         if (!isOnX())
             fitOuterSize();
-        emit OnActivate();
+        Q_EMIT OnActivate();
     }
     return QScrollArea::event(event);
 }

@@ -41,12 +41,12 @@ public:
     // The first showing gives the window its outer size, where the frame is known by then.
     void setVisible(bool visible) override;
 
-public slots:
+public Q_SLOTS:
     void FormActivate();
     void StartBtnClick();
     void AbbruchBtnClick();
 
-signals:
+Q_SIGNALS:
     // The window's first activation; comes once per run.
     void OnActivate();
 

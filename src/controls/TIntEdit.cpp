@@ -280,7 +280,7 @@ int TIntEdit::number() const
 void TIntEdit::setNumber(int number)
 {
     unwritten = number;
-    emit numberSet(number);
+    Q_EMIT numberSet(number);
     // Whoever may read the line edit's text now gets it at once.
     if (hasFocus() || QAccessible::isActive()) {
         writeText();

@@ -41,7 +41,7 @@ public:
     QPalette::ColorRole colorRole() const { return fill; }
     void setColorRole(QPalette::ColorRole role);
 
-signals:
+Q_SIGNALS:
     // Each setNumber(), at once: the line edit's textChanged may come later.
     void numberSet(int number);
 

@@ -11,7 +11,7 @@ void TShape::setBrushColor(TColor color)
         brush = color;
         update();
     }
-    emit brushColorSet(color);
+    Q_EMIT brushColorSet(color);
 }
 
 void TShape::resizeEvent(QResizeEvent *)

@@ -21,7 +21,7 @@ public:
 
     QSize sizeHint() const override { return {41, 41}; }
 
-signals:
+Q_SIGNALS:
     void brushColorSet(TColor color);
 
 protected:

@@ -61,7 +61,7 @@ class AccessibilityEventsTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void aReaderKeepsUpAtEveryMoveTime_data();
     void aReaderKeepsUpAtEveryMoveTime();

@@ -66,7 +66,7 @@ class AccessibilityTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void everyControlHasAGermanName();
     void theLampSaysWhatItShows();
     void theBoardReadsAsATable();

@@ -50,7 +50,7 @@ class CommandsTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void aHeldKeyPressesAButtonOnce_data();
     void aHeldKeyPressesAButtonOnce();
     void anAbortTakesBackAStartThatWaited();

@@ -13,7 +13,7 @@ class GridTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void everyLineOfAKindIsEquallyWide();
     void cellRepaintsMatchAWholeRepaint();
 };

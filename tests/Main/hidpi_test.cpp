@@ -8,7 +8,7 @@ class HiDpiTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void sameLayoutTwiceTheSizeAndSharp();
     void theIconIsCrisp();
 };

@@ -30,7 +30,7 @@ class PauseTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void lastsStrictlyLongerThanItsTime_data();
     void lastsStrictlyLongerThanItsTime();
     void aPauseBeyondTheClocksRangeIsHeldAsLongAsItCanMeasure();

@@ -325,7 +325,7 @@ class PictureTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void firstSolutionAsPainted_data();
     void firstSolutionAsPainted();

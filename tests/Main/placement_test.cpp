@@ -14,7 +14,7 @@ class PlacementTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void judgesEveryPairAndSetsTheLamp_data();
     void judgesEveryPairAndSetsTheLamp();
 };

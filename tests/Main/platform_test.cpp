@@ -30,7 +30,7 @@ class PlatformTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void opensSearchesAndClosesQuietly();
     void outerSizeAndPlaceAsTheLayoutSays_data();
     void outerSizeAndPlaceAsTheLayoutSays();

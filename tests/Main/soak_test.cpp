@@ -524,7 +524,7 @@ class SoakTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void randomUserKeepsTheSearchConsistent_data();
     void randomUserKeepsTheSearchConsistent();
 };

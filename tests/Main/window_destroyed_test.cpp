@@ -16,7 +16,7 @@ class WindowDestroyedTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void theProgramEnds_data();
     void theProgramEnds();

@@ -25,7 +25,7 @@ class WindowTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void firstLook();
     void captionsTakeTheLayoutsBoxes_data();

@@ -10,7 +10,7 @@ class TIntEditTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void readsAWholeNumberOrZero_data();
     void readsAWholeNumberOrZero();
     void paintsItsNumberAsALineEditWould_data();

@@ -10,7 +10,7 @@ class TLabelTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void paintsAsALabelWould_data();
     void paintsAsALabelWould();
 };

@@ -78,7 +78,7 @@ class TSpinEditTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
     void stepsTypesAndClampsOnLeaving_data();

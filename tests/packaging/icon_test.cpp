@@ -10,7 +10,7 @@ class IconTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void enlargedPixelForPixel_data();
     void enlargedPixelForPixel();
 };

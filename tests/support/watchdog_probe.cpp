@@ -32,7 +32,7 @@ class WatchdogProbe : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void returns()
     {
         if (where() == "budget")

@@ -15,7 +15,7 @@ class WatchdogTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void endsAHangSayingWhatHung_data();
     void endsAHangSayingWhatHung();
 };
