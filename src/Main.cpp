@@ -185,7 +185,7 @@ void TForm1::initialisiere()
     if (initialisiert)
         return;
     initialisiert = true;
-    for (int c = 1; c <= 8; ++c) {
+    for (int c = 1; c <= BoardSize; ++c) {
         Stellung[c] = 0;
         NaechsteZeile[c] = 1;
         SG->setCell(c, 0, u"D"_s);
@@ -225,7 +225,7 @@ void TForm1::startBefehl()
     StartBtn->setEnabled(false);
     Abbruch = false;
     ZugNrEdit->setNumber(0);
-    zurueck(Stellung[8], 8);
+    zurueck(Stellung[BoardSize], BoardSize);
     start();
 }
 
@@ -250,20 +250,20 @@ void TForm1::start()
 // One column step: false when the chain of column steps ends.
 bool TForm1::spaltenschritt()
 {
-    if (Abbruch || Anzahl(Stellung) == 8 || beenden) {
+    if (Abbruch || Anzahl(Stellung) == BoardSize || beenden) {
         StartBtn->setEnabled(true);
         if (!beenden)
-            erzaehler->searchStopped(Anzahl(Stellung) == 8, ZugNrEdit->number(), Stellung,
+            erzaehler->searchStopped(Anzahl(Stellung) == BoardSize, ZugNrEdit->number(), Stellung,
                                      uhr->ticks());
         return false;
     }
     const int spalte = Anzahl(Stellung) + 1;
     int zeile = NaechsteZeile[spalte];
     bool frei = false;
-    if (zeile <= 8) {
+    if (zeile <= BoardSize) {
         for (;;) {
             frei = zug(spalte, zeile);
-            if (frei || zeile == 8 || beenden)
+            if (frei || zeile == BoardSize || beenden)
                 break;
             ++zeile;
         }
@@ -336,8 +336,8 @@ int TForm1::Anzahl(TStellung a) const
 bool TForm1::stellungOK(TStellung a)
 {
     bool konflikt = false;
-    for (int i = 1; i <= 7; ++i) {
-        for (int j = i + 1; j <= 8; ++j) {
+    for (int i = 1; i < BoardSize; ++i) {
+        for (int j = i + 1; j <= BoardSize; ++j) {
             if (!konflikt && a[i] != 0 && a[j] != 0)
                 konflikt = a[i] == a[j] || a[i] - a[j] == i - j || a[i] - a[j] == j - i;
         }

@@ -116,7 +116,7 @@ void Narration::moveShown(int spalte_, int zeile_, bool konflikt_, std::uint32_t
     konflikt = konflikt_;
     // A solution is said when the search stops there, a moment later, and nothing must hold
     // that phrase up.
-    const bool solutionShown = spalte == TStellung::Spalten && !konflikt;
+    const bool solutionShown = spalte == BoardSize && !konflikt;
     if (stopComing || solutionShown || !speechIsFree(now))
         return;
     speak(searchPhrase(), now);

@@ -12,8 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Spalten = TStellung::Spalten;
-
 bool attacksAnyBefore(const TStellung &stellung, int spalte)
 {
     for (int vorige = 1; vorige < spalte; ++vorige) {
@@ -27,11 +25,11 @@ bool attacksAnyBefore(const TStellung &stellung, int spalte)
 
 void collectSolutions(TStellung &stellung, int spalte, std::vector<TStellung> &loesungen)
 {
-    for (int zeile = 1; zeile <= Spalten; ++zeile) {
+    for (int zeile = 1; zeile <= BoardSize; ++zeile) {
         stellung[spalte] = zeile;
         if (attacksAnyBefore(stellung, spalte))
             continue;
-        if (spalte == Spalten)
+        if (spalte == BoardSize)
             loesungen.push_back(stellung);
         else
             collectSolutions(stellung, spalte + 1, loesungen);
@@ -70,7 +68,7 @@ QString columnsInWords(const QList<int> &spalten)
 QString accessibility::rowsInWords(const TStellung &stellung)
 {
     QStringList zeilen;
-    for (int spalte = 1; spalte <= Spalten; ++spalte) {
+    for (int spalte = 1; spalte <= BoardSize; ++spalte) {
         if (stellung[spalte] != 0)
             zeilen << QString::number(stellung[spalte]);
     }
@@ -80,7 +78,7 @@ QString accessibility::rowsInWords(const TStellung &stellung)
 QString accessibility::placementInWords(const TStellung &stellung)
 {
     QStringList damen;
-    for (int spalte = 1; spalte <= Spalten; ++spalte) {
+    for (int spalte = 1; spalte <= BoardSize; ++spalte) {
         if (stellung[spalte] != 0)
             damen << u"Spalte %1 Zeile %2"_s.arg(spalte).arg(stellung[spalte]);
     }
@@ -90,7 +88,7 @@ QString accessibility::placementInWords(const TStellung &stellung)
 QString accessibility::reserveInWords(const TStellung &stellung)
 {
     QList<int> inReserve;
-    for (int spalte = 1; spalte <= Spalten; ++spalte) {
+    for (int spalte = 1; spalte <= BoardSize; ++spalte) {
         if (stellung[spalte] == 0)
             inReserve << spalte;
     }
@@ -112,8 +110,8 @@ int accessibility::solutionNumber(const TStellung &stellung)
 TStellung accessibility::positionOnBoard(const TStringGrid &board)
 {
     TStellung stellung;
-    for (int spalte = 1; spalte <= Spalten; ++spalte) {
-        for (int zeile = 1; zeile <= Spalten; ++zeile) {
+    for (int spalte = 1; spalte <= BoardSize; ++spalte) {
+        for (int zeile = 1; zeile <= BoardSize; ++zeile) {
             if (board.cell(spalte, zeile) == "D"_L1)
                 stellung[spalte] = zeile;
         }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Board.h"
+
 #include <QtGlobal>
 
 #include <array>
@@ -10,9 +12,7 @@
 // One entry per board column, indexed 1 to 8: a queen's row (0 for none) or a resume row.
 struct TStellung
 {
-    static constexpr int Spalten = 8;
-
-    std::array<std::int32_t, Spalten> zeilen{};
+    std::array<std::int32_t, BoardSize> zeilen{};
 
     std::int32_t &operator[](int spalte) { return zeilen[index(spalte)]; }
     std::int32_t operator[](int spalte) const { return zeilen[index(spalte)]; }
@@ -21,7 +21,7 @@ struct TStellung
 private:
     static std::size_t index(int spalte)
     {
-        Q_ASSERT(spalte >= 1 && spalte <= Spalten);
+        Q_ASSERT(spalte >= 1 && spalte <= BoardSize);
         return static_cast<std::size_t>(spalte - 1);
     }
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/Board.h"
+
 #include <QHash>
 #include <QPalette>
 #include <QStaticText>
@@ -16,8 +18,9 @@ class TStringGrid : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int ColCount = 9;
-    static constexpr int RowCount = 9;
+    // The board, and before it the label column and the reserve row.
+    static constexpr int ColCount = BoardSize + 1;
+    static constexpr int RowCount = BoardSize + 1;
 
     explicit TStringGrid(QWidget *parent = nullptr);
 

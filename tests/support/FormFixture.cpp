@@ -23,7 +23,7 @@ TStellung positionFromRows(std::initializer_list<int> zeilen)
 QString rowsOf(const TStellung &stellung)
 {
     QString digits;
-    for (int spalte = 1; spalte <= 8 && stellung[spalte] != 0; ++spalte)
+    for (int spalte = 1; spalte <= BoardSize && stellung[spalte] != 0; ++spalte)
         digits += QString::number(stellung[spalte]);
     return digits;
 }
@@ -36,11 +36,11 @@ bool attacks(int spalte1, int zeile1, int spalte2, int zeile2)
 namespace {
 void collectSolutions(TStellung &stellung, int spalte, QStringList &loesungen)
 {
-    if (spalte > 8) {
+    if (spalte > BoardSize) {
         loesungen << rowsOf(stellung);
         return;
     }
-    for (int zeile = 1; zeile <= 8; ++zeile) {
+    for (int zeile = 1; zeile <= BoardSize; ++zeile) {
         bool frei = true;
         for (int links = 1; links < spalte && frei; ++links)
             frei = !attacks(links, stellung[links], spalte, zeile);

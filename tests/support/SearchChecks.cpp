@@ -11,7 +11,7 @@ namespace {
 QString rowList(const TStellung &stellung)
 {
     QStringList zeilen;
-    for (int spalte = 1; spalte <= 8; ++spalte)
+    for (int spalte = 1; spalte <= BoardSize; ++spalte)
         zeilen << QString::number(stellung[spalte]);
     return zeilen.join(u' ');
 }
@@ -26,9 +26,9 @@ QString brokenInvariant(const TStellung &stellung, const TStellung &naechsteZeil
                         bool imZug)
 {
     const int besetzt = imZug ? k + 1 : k;
-    for (int spalte = 1; spalte <= 8; ++spalte) {
+    for (int spalte = 1; spalte <= BoardSize; ++spalte) {
         const int zeile = stellung[spalte];
-        if (spalte <= besetzt && (zeile < 1 || zeile > 8))
+        if (spalte <= besetzt && (zeile < 1 || zeile > BoardSize))
             return u"column %1 should hold a queen"_s.arg(spalte);
         if (spalte > besetzt && zeile != 0)
             return u"column %1 should be empty"_s.arg(spalte);
@@ -44,13 +44,13 @@ QString brokenInvariant(const TStellung &stellung, const TStellung &naechsteZeil
         if (naechsteZeile[spalte] != stellung[spalte] + 1)
             return u"column %1 should resume after its queen"_s.arg(spalte);
     }
-    if (k < 8) {
+    if (k < BoardSize) {
         // The column step began at its resume row and has only moved down from there.
-        const int hoechste = imZug ? stellung[k + 1] : 9;
+        const int hoechste = imZug ? stellung[k + 1] : BoardSize + 1;
         if (naechsteZeile[k + 1] < 1 || naechsteZeile[k + 1] > hoechste)
             return u"column %1 resumes at row %2"_s.arg(k + 1).arg(naechsteZeile[k + 1]);
     }
-    for (int spalte = k + 2; spalte <= 8; ++spalte) {
+    for (int spalte = k + 2; spalte <= BoardSize; ++spalte) {
         if (naechsteZeile[spalte] != 1)
             return u"column %1 should resume at row 1"_s.arg(spalte);
     }
@@ -61,13 +61,13 @@ QString boardMismatch(const TStringGrid &sg, const TStellung &stellung)
 {
     if (!sg.cell(0, 0).isEmpty())
         return u"the corner shows \"%1\""_s.arg(sg.cell(0, 0));
-    for (int spalte = 1; spalte <= 8; ++spalte) {
+    for (int spalte = 1; spalte <= BoardSize; ++spalte) {
         if (sg.cell(0, spalte) != QString::number(spalte))
             return u"the label of row %1 is \"%2\""_s.arg(spalte).arg(sg.cell(0, spalte));
         const QString reserve = stellung[spalte] == 0 ? u"D"_s : QString();
         if (sg.cell(spalte, 0) != reserve)
             return u"the reserve cell of column %1 is \"%2\""_s.arg(spalte).arg(sg.cell(spalte, 0));
-        for (int zeile = 1; zeile <= 8; ++zeile) {
+        for (int zeile = 1; zeile <= BoardSize; ++zeile) {
             const QString dame = stellung[spalte] == zeile ? u"D"_s : QString();
             if (sg.cell(spalte, zeile) != dame)
                 return u"cell (%1,%2) shows \"%3\""_s.arg(spalte).arg(zeile).arg(
@@ -87,10 +87,10 @@ bool attackedFromTheLeft(const TStellung &stellung, int spalte)
 
 int freeRowInColumnEight(const TStellung &stellung)
 {
-    for (int zeile = 1; zeile <= 8; ++zeile) {
+    for (int zeile = 1; zeile <= BoardSize; ++zeile) {
         bool frei = true;
-        for (int spalte = 1; spalte <= 7 && frei; ++spalte)
-            frei = !attacks(spalte, stellung[spalte], 8, zeile);
+        for (int spalte = 1; spalte < BoardSize && frei; ++spalte)
+            frei = !attacks(spalte, stellung[spalte], BoardSize, zeile);
         if (frei)
             return zeile;
     }
@@ -131,7 +131,7 @@ QString SolutionLedger::atMove(const TStellung &stellung, int spalte, bool konfl
         return u"the move to %1 comes after %2"_s.arg(platz, letzterPlatz);
     }
     letzterPlatz = platz;
-    if (spalte == 8 && !konflikt)
+    if (spalte == BoardSize && !konflikt)
         return solutionReached(platz);
     return {};
 }
@@ -177,12 +177,12 @@ QString SolutionLedger::solutionReached(const QString &zeilen)
 
 QString SolutionLedger::atStop(const TStellung &stellung, int k)
 {
-    if (k == 8 && rowsOf(stellung) != loesungen[letzteLoesung])
+    if (k == BoardSize && rowsOf(stellung) != loesungen[letzteLoesung])
         return u"stopped at eight queens other than the last solution shown"_s;
-    if (k == 7) {
+    if (k == BoardSize - 1) {
         if (const int zeile = freeRowInColumnEight(stellung); zeile != 0) {
             TStellung loesung = stellung;
-            loesung[8] = zeile;
+            loesung[BoardSize] = zeile;
             uebersprungen.insert(static_cast<int>(loesungen.indexOf(rowsOf(loesung))));
         }
     }
