@@ -3,7 +3,7 @@
 """Starts the search at 1000 ms in the program's window (CPU_PROGRAM_PID, or the process named
 achtdamen) and prints the processor time the
 program used over a minute of it, in per cent of a core: "cpu_program=0.05". Inside
-scripts/a11y-session.sh orca, with Orca listening, also Orca's and how many phrases were played
+tests/support/a11y-session.sh orca, with Orca listening, also Orca's and how many phrases were played
 meanwhile: "cpu_program=0.45 cpu_orca=0.60 phrases_played=16"."""
 import os
 import subprocess

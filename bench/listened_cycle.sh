@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Inside an accessibility session (scripts/a11y-session.sh run): runs the benchmark's cycle the
+# Inside an accessibility session (tests/support/a11y-session.sh run): runs the benchmark's cycle the
 # given number of times while a stand-in screen reader listens to every event.
 #   listened_cycle.sh BENCH RUNS
 set -euo pipefail

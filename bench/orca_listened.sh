@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Inside an accessibility session with Orca (scripts/a11y-session.sh orca-run): the search to the
+# Inside an accessibility session with Orca (tests/support/a11y-session.sh orca-run): the search to the
 # first solution and the cycle of all solutions at move time 0 while Orca listens, then how
 # often Orca was flooded and how many keys Qt handed on without its answer.
 #   orca_listened.sh BENCH RUNS

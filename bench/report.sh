@@ -349,14 +349,14 @@ measure_under_window_managers >"$work/wm" 2>"$work/wm.log"
 # With assistive technology active every cell write is also told to it; a stand-in screen
 # reader listening to every event makes Qt send them all over the accessibility bus.
 echo "Measuring in an X window with a screen reader listening ..." >&2
-A11Y_SESSION_SECONDS=300 "$root/scripts/a11y-session.sh" run "$root/bench/listened_cycle.sh" \
+A11Y_SESSION_SECONDS=300 "$root/tests/support/a11y-session.sh" run "$root/bench/listened_cycle.sh" \
     "$bench/achtdamen_bench" 3 >"$work/a11y" 2>"$work/a11y.log"
 a11y_moves_per_s="$(value_of moves_per_s <"$work/a11y" | median_of)"
 a11y_grid_paints="$(value_of grid_paints <"$work/a11y" | head -n 1)"
 
 # The screen reader Orca itself, under a window manager in an X window, as a blind user runs it.
 echo "Measuring in an X window with Orca listening ..." >&2
-A11Y_SESSION_SECONDS=300 "$root/scripts/a11y-session.sh" orca-run "$root/bench/orca_listened.sh" \
+A11Y_SESSION_SECONDS=300 "$root/tests/support/a11y-session.sh" orca-run "$root/bench/orca_listened.sh" \
     "$bench/achtdamen_bench" 5 >"$work/orca" 2>"$work/orca.log"
 orca_first_ms="$(value_of first_ms <"$work/orca" | median_of)"
 orca_first_moves_per_s="$(grep first_ms "$work/orca" | value_of moves_per_s | median_of)"
@@ -370,7 +370,7 @@ orca_cycle_deluges="$(sed -n 's/^cycle_deluges=//p' "$work/orca")"
 echo "Measuring the processor time at 1000 ms with Orca listening (three minutes) ..." >&2
 for _ in 1 2 3; do
     A11Y_ORCA_QUIET=1 ORCA_CPU_SECONDS=60 A11Y_SESSION_SECONDS=120 \
-        "$root/scripts/a11y-session.sh" orca "$build/src/achtdamen" "$root/bench/cpu_listened.py"
+        "$root/tests/support/a11y-session.sh" orca "$build/src/achtdamen" "$root/bench/cpu_listened.py"
 done >"$work/orca_cpu" 2>"$work/orca_cpu.log" ||
     { echo "report.sh: the measurement with Orca failed:" >&2; cat "$work/orca_cpu" "$work/orca_cpu.log" >&2; }
 orca_cpu_percent="$(value_of cpu_program <"$work/orca_cpu" | median_of)"

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Listens to the program as a blind user does, with the screen reader Orca speaking German in
-real time: inside scripts/a11y-session.sh orca, it presses keys in the program's window and
+real time: inside tests/support/a11y-session.sh orca, it presses keys in the program's window and
 reads when each phrase really began to be heard from speech-dispatcher's log, and what Orca
 handed on, and when, from Orca's debug log.
 

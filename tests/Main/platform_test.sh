@@ -18,43 +18,21 @@ unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
 # machine.
 export QT_XCB_GL_INTEGRATION=none
 
-# The servers started here end with the script, which waits for them, so that nothing of them
-# outlives the test or writes to their folder after it is gone.
-pids=()
-work=""
-end_servers() {
-    [ ${#pids[@]} -eq 0 ] || kill "${pids[@]}" 2>/dev/null || true
-    wait 2>/dev/null || true
-    [ -z "$work" ] || rm -rf "$work"
-}
-trap end_servers EXIT
-# Tries the command every tenth of a second until it succeeds, at most the given number of times.
-retry() {
-    local tries="$1"
-    shift
-    for _ in $(seq "$tries"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# shellcheck source=../support/session.sh
+source "$(dirname "$0")/../support/session.sh"
+work="$session_work"
 # Whether the X window manager is up: it names its check window on the root window.
 window_manager_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 
 case "$platform" in
 xcb)
-    exec xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb "$test"
+    session_start_x
+    QT_QPA_PLATFORM=xcb "$test"
     ;;
 metacity | openbox | openbox_* | metacity_late | metacity_small | kwin | kwin_order | answer_*)
-    work="$(mktemp -d)"
     size=1024x768
     [ "$platform" = metacity_small ] && size=320x240
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-    pids+=($!)
-    retry 50 test -s "$work/display" ||
-        { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
-    DISPLAY=":$(cat "$work/display")"
-    export DISPLAY
+    session_start_x "$size"
     stand_in="$(dirname "$0")/window_manager_stand_in.py"
     frame=all
     case "$platform" in
@@ -66,11 +44,7 @@ metacity | openbox | openbox_* | metacity_late | metacity_small | kwin | kwin_or
         # the servers that end with the script (dbus-run-session would leave it running).
         export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
         mkdir -m 700 "$XDG_RUNTIME_DIR"
-        dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$work/bus" &
-        pids+=($!)
-        retry 50 test -s "$work/bus" || { echo "The session bus did not start"; exit 1; }
-        DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus")"
-        export DBUS_SESSION_BUS_ADDRESS
+        session_start_bus
         wm=(env KWIN_COMPOSE=N kwin_x11) frame=top
         ;;
     kwin_order) wm=(/usr/bin/python3 "$stand_in" kwin) frame=top ;;
@@ -83,10 +57,10 @@ metacity | openbox | openbox_* | metacity_late | metacity_small | kwin | kwin_or
     answer_late) wm=(/usr/bin/python3 "$stand_in" late 4,4,24,4) frame=late_answer ;;
     esac
     "${wm[@]}" >"$work/wm.log" 2>&1 &
-    pids+=($!)
-    retry 100 window_manager_is_up || { echo "${wm[*]} did not come up:"; cat "$work/wm.log"; exit 1; }
+    session_started $!
+    session_retry 100 window_manager_is_up || { echo "${wm[*]} did not come up:"; cat "$work/wm.log"; exit 1; }
     # The gone stand-in ends at once; the others take the screen before they say they are up.
-    [ "$platform" = answer_gone ] && { wait "${pids[-1]}" || true; unset 'pids[-1]'; }
+    [ "$platform" = answer_gone ] && { wait "${session_pids[-1]}" || true; unset 'session_pids[-1]'; }
     case "$platform" in
     metacity_late) export ACHTDAMEN_TEST_WITHDRAW_REQUEST=1 ACHTDAMEN_TEST_FRAME_LATE=1 ;;
     kwin) export ACHTDAMEN_TEST_FRAME_LATE=1 ACHTDAMEN_TEST_OPENINGS=5 ;;
@@ -108,13 +82,12 @@ wayland | wayland_qt_frame)
         # The frame Qt draws needs that driver; the leak check is left to the other runs.
         export ACHTDAMEN_TEST_FRAME=all ASAN_OPTIONS=detect_leaks=0
     fi
-    work="$(mktemp -d)"
     export XDG_RUNTIME_DIR="$work"
     socket="wayland-test-$$"
     weston --backend=headless-backend.so --socket="$socket" --idle-time=0 \
         >"$XDG_RUNTIME_DIR/weston.log" 2>&1 &
-    pids+=($!)
-    retry 100 test -S "$XDG_RUNTIME_DIR/$socket" || { cat "$XDG_RUNTIME_DIR/weston.log"; exit 1; }
+    session_started $!
+    session_retry 100 test -S "$XDG_RUNTIME_DIR/$socket" || { cat "$XDG_RUNTIME_DIR/weston.log"; exit 1; }
     WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$test"
     ;;
 esac

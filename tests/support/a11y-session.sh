@@ -33,63 +33,21 @@ fi
 mode="$1"
 shift
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    # The last started first, so that no client outlives the servers it talks to.
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+# shellcheck source=session.sh
+source "$(dirname "$0")/session.sh"
+work="$session_work"
+a11y_end() {
     # Orca's speech-dispatcher runs detached; it leaves its process id in the session's folder.
     for pidfile in "$work"/runtime/speech-dispatcher/pid/*.pid; do
         [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null || true
     done
-    wait 2>/dev/null || true
-    rm -rf "$work"
+    session_end
 }
-trap cleanup EXIT
-
-# The X server picks a free display itself, so tests run in parallel cannot race for one. It does
-# not reset when its last client leaves, so that a client that comes and goes (the readiness check
-# below, the bus launcher) cannot leave the next one to meet a resetting server.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-display="$(head -n 1 "$work/display")"
-export DISPLAY=":$display"
-
-# Whether the server completes a client's connection setup, tried as Xlib tries: the abstract
-# socket, then the socket file.
-answers() {
-    /usr/bin/python3 - "$1" <<'PYTHON'
-import socket
-import sys
-
-name = "/tmp/.X11-unix/X" + sys.argv[1]
-for address in ("\0" + name, name):
-    try:
-        with socket.socket(socket.AF_UNIX) as connection:
-            connection.settimeout(2)
-            connection.connect(address)
-            connection.sendall(b"l\0\x0b\0\0\0\0\0\0\0\0\0")  # protocol 11.0, no auth
-            sys.exit(0 if connection.recv(1) == b"\x01" else 1)
-    except OSError:
-        pass
-sys.exit(1)
-PYTHON
-}
-for _ in $(seq 50); do
-    answers "$display" && break
-    sleep 0.1
-done
-answers "$display" || { echo "Xvfb on $DISPLAY does not answer"; cat "$work/xvfb.log"; exit 1; }
+trap a11y_end EXIT
+session_start_x || exit 1
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
-pids+=($!)
+session_started $!
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 # Orca with settings of its own in the session's folder; its debug log, written line by line,
@@ -119,7 +77,7 @@ PYTHON
     pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
         --load="module-native-protocol-unix" --load="module-null-sink sink_name=nowhere" \
         --load="module-always-sink" >"$work/pulse.log" 2>&1 &
-    pids+=($!)
+    session_started $!
     for _ in $(seq 100); do
         pactl info >/dev/null 2>&1 && break
         sleep 0.1
@@ -139,14 +97,14 @@ AudioOutputMethod "pulse"
 CONF
     # A window manager gives the program's window the focus, which Orca follows.
     openbox --sm-disable >"$work/wm.log" 2>&1 &
-    pids+=($!)
+    session_started $!
     export A11Y_ORCA_LOG="$work/orca.log" A11Y_PROGRAM_LOG="$work/program.log"
     # Orca's debug log costs it and the program work of their own: A11Y_ORCA_QUIET=1 runs it as
     # a user does, without one, for measuring.
     debug=(--debug-file "$A11Y_ORCA_LOG")
     [ "${A11Y_ORCA_QUIET:-0}" = 1 ] && debug=()
     orca --user-prefs "$work/orca" "${debug[@]}" >"$work/orca.out" 2>&1 &
-    pids+=($!)
+    session_started $!
     # Ready once it has said that it runs, which speech-dispatcher logs as it plays it.
     for _ in $(seq 200); do
         grep -q "Module speak!" "$A11Y_SPEECH_LOG/speech-dispatcher.log" 2>/dev/null && return 0
@@ -164,14 +122,14 @@ run)
     ;;
 read)
     "$1" >"$work/program.log" 2>&1 &
-    pids+=($!)
+    session_started $!
     timeout --kill-after=2 "$seconds" "$2" || status=$?
     [ "$status" -eq 0 ] || { echo "--- the program's output"; cat "$work/program.log"; }
     ;;
 orca)
     start_orca || exit 1
     "$1" >"$work/program.log" 2>&1 &
-    pids+=($!)
+    session_started $!
     timeout --kill-after=2 "$seconds" "$2" || status=$?
     if [ "$status" -ne 0 ]; then
         echo "--- the program's output"

@@ -1,0 +1,80 @@
+# SPDX-License-Identifier: MIT
+# Sourced by every script that gives a test a display server, a bus or a screen reader of its
+# own (tests/support/a11y-session.sh, tests/Main/platform_test.sh): starts each, waits until it
+# answers, and ends everything it started, the last started first, when the script ends.
+#   session_retry TRIES COMMAND...   the command every tenth of a second until it succeeds
+#   session_start_x [WIDTHxHEIGHT]   an X server of its own; exports DISPLAY
+#   session_start_bus                a D-Bus session bus of its own; exports its address
+#   session_started PID              one more process to end with the script
+# $session_work is a folder of the session's own, removed at the end.
+
+session_pids=()
+session_work="$(mktemp -d)"
+session_end() {
+    for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do
+        kill "${session_pids[i]}" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$session_work"
+}
+trap session_end EXIT
+
+session_started() { session_pids+=("$1"); }
+
+session_retry() {
+    local tries="$1"
+    shift
+    for _ in $(seq "$tries"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Whether the X server completes a client's connection setup, tried as Xlib tries: the abstract
+# socket, then the socket file. A display that is named is not yet one that answers.
+session_x_answers() {
+    /usr/bin/python3 - "$1" <<'PYTHON'
+import socket
+import sys
+
+name = "/tmp/.X11-unix/X" + sys.argv[1]
+for address in ("\0" + name, name):
+    try:
+        with socket.socket(socket.AF_UNIX) as connection:
+            connection.settimeout(2)
+            connection.connect(address)
+            connection.sendall(b"l\0\x0b\0\0\0\0\0\0\0\0\0")  # protocol 11.0, no auth
+            sys.exit(0 if connection.recv(1) == b"\x01" else 1)
+    except OSError:
+        pass
+sys.exit(1)
+PYTHON
+}
+
+# The server picks a free display itself, so that tests run in parallel cannot race for one. It
+# does not reset when its last client leaves, so that a client that comes and goes (the
+# readiness check, a bus launcher, a window manager that is killed) cannot leave the next one
+# to meet a resetting server.
+session_start_x() {
+    local size="${1:-1024x768}" display
+    Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp \
+        3>"$session_work/display" >"$session_work/xvfb.log" 2>&1 &
+    session_started $!
+    session_retry 100 test -s "$session_work/display" ||
+        { echo "Xvfb did not start:"; cat "$session_work/xvfb.log"; return 1; }
+    display="$(head -n 1 "$session_work/display")"
+    session_retry 50 session_x_answers "$display" ||
+        { echo "Xvfb on :$display does not answer:"; cat "$session_work/xvfb.log"; return 1; }
+    export DISPLAY=":$display"
+}
+
+session_start_bus() {
+    dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$session_work/bus" \
+        2>"$session_work/bus.log" &
+    session_started $!
+    session_retry 50 test -s "$session_work/bus" ||
+        { echo "The session bus did not start:"; cat "$session_work/bus.log"; return 1; }
+    DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$session_work/bus")"
+    export DBUS_SESSION_BUS_ADDRESS
+}
