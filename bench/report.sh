@@ -6,7 +6,7 @@
 # Takes about five minutes, one of them the callgrind runs (--no-callgrind leaves it out).
 # Timings are medians of one run; on a shared machine compare them with each other rather than
 # with another day's.
-#   report.sh [--no-callgrind]
+#   report.sh [--no-callgrind] [--strict]    --strict: exits 1 when a row's target is not met
 #   report.sh --figures FILE     (internal) measures on the platform in force into FILE
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -156,7 +156,13 @@ ratio_of() {
     awk -v a="$1" -v b="$2" \
         'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2f", a / b; else print "-" }'
 }
-print_row() { printf '| %-58s | %-13s | %-13s | %-13s | %-40s | %-4s |\n' "$@"; }
+# A row of the table; the last column says whether its target is met, and a row that is not
+# is remembered for --strict.
+unmet=()
+print_row() {
+    printf '| %-58s | %-13s | %-13s | %-13s | %-40s | %-4s |\n' "$@"
+    [ "${*: -1}" != NO ] || unmet+=("$1")
+}
 print_rule() {
     printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..60})" "$(printf -- '-%.0s' {1..15})" \
         "$(printf -- '-%.0s' {1..15})" "$(printf -- '-%.0s' {1..15})" \
@@ -316,8 +322,14 @@ if [ "${1:-}" = "--figures" ]; then
     measure_on_platform >"$2" 2>"$2.log"
     exit 0
 fi
-callgrind=yes
-[ "${1:-}" = "--no-callgrind" ] && callgrind=no
+callgrind=yes strict=no
+for option in "$@"; do
+    case "$option" in
+    --no-callgrind) callgrind=no ;;
+    --strict) strict=yes ;;
+    *) echo "usage: report.sh [--no-callgrind] [--strict]" >&2 && exit 2 ;;
+    esac
+done
 
 work="$(mktemp -d)"
 # Qt wants a runtime folder of the user's own; one made here goes with the rest.
@@ -398,4 +410,10 @@ echo "Move time 100, offscreen: $(offscreen move_waits) waits for 30 pauses, eac
     "$(offscreen move_wake_late_ms) ms after its time (median)."
 if [ "$callgrind" = yes ]; then
     print_where_instructions_go
+fi
+if [ "$strict" = yes ] && [ ${#unmet[@]} -gt 0 ]; then
+    echo
+    echo "Not met:"
+    printf '  %s\n' "${unmet[@]}"
+    exit 1
 fi
