@@ -5,9 +5,9 @@
 // the fields' texts and readings are checked against what they must be, worked out here
 // independently.
 
-#include "common/WholeNumber.h"
 #include "controls/TIntEdit.h"
 #include "controls/TSpinEdit.h"
+#include "controls/WholeNumber.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -268,10 +268,10 @@ void Fields::checkReadings() const
 {
     const QString text = edit->text();
     const std::optional<std::int32_t> number = referenceNumber(text);
-    check(common::parseWholeNumber(text) == number,
+    check(controls::parseWholeNumber(text) == number,
           "parseWholeNumber reads the whole number or none", text);
     const std::optional<std::int32_t> moveTime = referenceNumber(text, Beyond::NearestEnd);
-    check(common::parseWholeNumberSaturated(text) == moveTime,
+    check(controls::parseWholeNumberSaturated(text) == moveTime,
           "parseWholeNumberSaturated reads a whole number beyond the range as its nearest end",
           text);
     check(field->value() == moveTime.value_or(MinValue),
@@ -413,9 +413,9 @@ void Fields::run(FuzzedDataProvider &input)
         }
         case Operation::ParseCodeUnits: {
             const QString text = consumeCodeUnits(input);
-            check(common::parseWholeNumber(text) == referenceNumber(text),
+            check(controls::parseWholeNumber(text) == referenceNumber(text),
                   "parseWholeNumber reads the whole number or none", text);
-            check(common::parseWholeNumberSaturated(text) ==
+            check(controls::parseWholeNumberSaturated(text) ==
                       referenceNumber(text, Beyond::NearestEnd),
                   "parseWholeNumberSaturated reads a whole number beyond the range as its "
                   "nearest end",

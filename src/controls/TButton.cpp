@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TButton.h"
 
-#include "common/InvalidOperation.h"
+#include "InvalidOperation.h"
 
 #include <QKeyEvent>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "TIntEdit.h"
 
-#include "common/Edges.h"
-#include "common/WholeNumber.h"
+#include "Edges.h"
+#include "WholeNumber.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -71,7 +71,7 @@ const QPixmap &TIntEdit::blank()
         blankPicture = QPixmap(size() * ratio);
         blankPicture.setDevicePixelRatio(ratio);
         QPainter painter(&blankPicture);
-        common::drawSunkenEdge(painter, rect(), palette());
+        controls::drawSunkenEdge(painter, rect(), palette());
         painter.fillRect(rect().marginsRemoved(textMargins()), palette().brush(QPalette::Base));
     }
     return blankPicture;
@@ -172,7 +172,7 @@ void TIntEdit::paintEvent(QPaintEvent *event)
         QLineEdit::paintEvent(event);
         QPainter painter(this);
         if (!rect().adjusted(EdgeWidth, EdgeWidth, -EdgeWidth, -EdgeWidth).contains(event->rect()))
-            common::drawSunkenEdge(painter, rect(), palette());
+            controls::drawSunkenEdge(painter, rect(), palette());
         return;
     }
     QPainter painter(this);
@@ -274,7 +274,7 @@ void TIntEdit::paintCondensed(QPainter &painter, QPointF at, QStringView written
 
 int TIntEdit::number() const
 {
-    return unwritten ? *unwritten : common::parseWholeNumber(QLineEdit::text()).value_or(0);
+    return unwritten ? *unwritten : controls::parseWholeNumber(QLineEdit::text()).value_or(0);
 }
 
 void TIntEdit::setNumber(int number)

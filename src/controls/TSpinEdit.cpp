@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TSpinEdit.h"
 
-#include "common/WholeNumber.h"
+#include "WholeNumber.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -132,7 +132,7 @@ void TSpinEdit::announceValue()
 int TSpinEdit::value() const
 {
     if (!parsed.upToDate)
-        parsed = {true, common::parseWholeNumberSaturated(lineEdit()->text())};
+        parsed = {true, controls::parseWholeNumberSaturated(lineEdit()->text())};
     return parsed.number.value_or(minimum);
 }
 

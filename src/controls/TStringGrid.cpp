@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "TStringGrid.h"
 
+#include "Edges.h"
 #include "common/Colors.h"
-#include "common/Edges.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -166,7 +166,7 @@ void TStringGrid::paintEvent(QPaintEvent *event)
     if (scaled)
         painter.setWorldTransform(inDevicePixels);
     if (!insideRect().contains(event->rect()))
-        common::drawSunkenEdge(painter, layout.outside, activeColors, layout.line);
+        controls::drawSunkenEdge(painter, layout.outside, activeColors, layout.line);
 
     // Only the cells that were written are repainted, not all between them. A clip of one
     // rectangle keeps the fills on Qt's quickest path; Qt's own clip is one already when it
@@ -208,8 +208,8 @@ void TStringGrid::paintCell(QPainter &painter, const DeviceLayout &layout, int c
 
     if (fixed) {
         painter.fillRect(cell, activeColors.color(QPalette::Button));
-        common::drawEdge(painter, cell, activeColors.color(QPalette::Light),
-                         activeColors.color(QPalette::Dark), line);
+        controls::drawEdge(painter, cell, activeColors.color(QPalette::Light),
+                           activeColors.color(QPalette::Dark), line);
     } else {
         painter.fillRect(cell, activeColors.color(current ? QPalette::Highlight : QPalette::Base));
     }

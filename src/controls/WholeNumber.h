@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace common {
+namespace controls {
 
 // A text that is a whole decimal number with an optional sign and nothing else, within the
 // signed 32-bit range; anything else (empty, "-", blanks, a decimal separator) is no number.
@@ -16,4 +16,4 @@ std::optional<std::int32_t> parseWholeNumber(QStringView text);
 // the larger the number typed, the larger its reading.
 std::optional<std::int32_t> parseWholeNumberSaturated(QStringView text);
 
-} // namespace common
+} // namespace controls

@@ -44,12 +44,12 @@ std::optional<std::int32_t> parse(QStringView text, BeyondRange beyond)
 
 } // namespace
 
-std::optional<std::int32_t> common::parseWholeNumber(QStringView text)
+std::optional<std::int32_t> controls::parseWholeNumber(QStringView text)
 {
     return parse(text, BeyondRange::NoNumber);
 }
 
-std::optional<std::int32_t> common::parseWholeNumberSaturated(QStringView text)
+std::optional<std::int32_t> controls::parseWholeNumberSaturated(QStringView text)
 {
     return parse(text, BeyondRange::NearestEnd);
 }

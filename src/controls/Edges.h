@@ -6,7 +6,7 @@ class QPainter;
 class QPalette;
 class QRect;
 
-namespace common {
+namespace controls {
 
 // Edges drawn as filled rectangles rather than the hairlines of qDrawWinPanel and
 // qDrawShadePanel, which stay one device pixel thin at a device pixel ratio of 2.
@@ -20,4 +20,4 @@ void drawEdge(QPainter &painter, const QRect &box, const QColor &topLeft, const 
 // active colours.
 void drawSunkenEdge(QPainter &painter, const QRect &box, const QPalette &colors, int width = 1);
 
-} // namespace common
+} // namespace controls

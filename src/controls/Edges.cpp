@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPalette>
 
-namespace common {
+namespace controls {
 
 void drawEdge(QPainter &painter, const QRect &box, const QColor &topLeft, const QColor &bottomRight,
               int width)
@@ -25,4 +25,4 @@ void drawSunkenEdge(QPainter &painter, const QRect &box, const QPalette &colors,
              color(QPalette::Midlight), width);
 }
 
-} // namespace common
+} // namespace controls
