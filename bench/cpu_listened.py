@@ -39,9 +39,11 @@ def main():
     orca = pid_of("orca") if "A11Y_SPEECH_LOG" in os.environ else None
     if not program:
         sys.exit("the program is not running")
-    # Without a window manager nothing gives the window the focus.
-    subprocess.run(["xdotool", "search", "--sync", "--name", "Acht-Quorin-Problem",
-                    "windowfocus", "--sync"], check=True, capture_output=True)
+    # Without a window manager nothing gives the window the focus. Qt names its hidden leader
+    # window after the program too; only the shown one can take the focus.
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                    "^Acht-Quorin-Problem$", "windowfocus", "--sync"], check=True,
+                   capture_output=True)
     subprocess.run(["xdotool", "key", "Return"], check=True)
     time.sleep(2)
     processes = [program] + ([orca] if orca else [])

@@ -62,8 +62,9 @@ start_orca() {
     # The locale is built into the session's folder, so the machine needs none of its own.
     mkdir -p "$work/locale"
     localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8"
-    export LOCPATH="$work/locale" LANG=de_DE.UTF-8 LANGUAGE=de
-    unset LC_ALL
+    # Only Orca and the speech-dispatcher it starts speak German; the listeners' own figures
+    # keep the C locale's decimal point.
+    german=(env -u LC_ALL LOCPATH="$work/locale" LANG=de_DE.UTF-8 LANGUAGE=de)
     # Orca writes its debug file buffered; its customizations, read at start, turn that off.
     cat >"$work/orca/orca-customizations.py" <<'PYTHON'
 import orca.debug
@@ -103,7 +104,7 @@ CONF
     # a user does, without one, for measuring.
     debug=(--debug-file "$A11Y_ORCA_LOG")
     [ "${A11Y_ORCA_QUIET:-0}" = 1 ] && debug=()
-    orca --user-prefs "$work/orca" "${debug[@]}" >"$work/orca.out" 2>&1 &
+    "${german[@]}" orca --user-prefs "$work/orca" "${debug[@]}" >"$work/orca.out" 2>&1 &
     session_started $!
     # Ready once it has said that it runs, which speech-dispatcher logs as it plays it.
     for _ in $(seq 200); do
@@ -135,7 +136,8 @@ orca)
         echo "--- the program's output"
         cat "$work/program.log"
         echo "--- what Orca spoke"
-        grep -a "SPEECH OUTPUT" "$A11Y_ORCA_LOG" | tail -n 40
+        grep -a "SPEECH OUTPUT" "$A11Y_ORCA_LOG" 2>/dev/null | tail -n 40 ||
+            echo "(Orca ran without its debug log)"
     fi
     ;;
 orca-run)
