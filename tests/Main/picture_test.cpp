@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
 #include "Screen.h"
+#include "TestFont.h"
 
 #include <QPaintEvent>
 #include <QTest>

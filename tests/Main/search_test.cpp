@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "Solutions.h"
 
 #include <QApplication>
 #include <QTest>

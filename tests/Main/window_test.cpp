@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "TestFont.h"
 
 #include <QLabel>
 #include <QMessageBox>

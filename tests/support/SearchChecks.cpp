@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "SearchChecks.h"
 
+#include "common/TickClock.h"
 #include "controls/TStringGrid.h"
 
 #include <algorithm>

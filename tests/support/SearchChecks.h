@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "FormFixture.h"
+#include "Positions.h"
+#include "Solutions.h"
 
 #include <QString>
 #include <QStringList>
