@@ -243,7 +243,7 @@ void AccessibilityTest::theSearchIsSaidAsItGoes()
     FormFixture fixture;
     TForm1 &form = fixture.form();
     // The clock moves only with the pauses, so a search at 1000 ms takes no time.
-    form.setTickClock(std::make_unique<FakeClock>(clockStart));
+    fixture.useFakeClock(clockStart);
     fixture.setMoveTime(moveTime);
     QString heard = u"(move not reached)"_s;
     fixture.duringMove(move, [&] {
@@ -271,7 +271,7 @@ void AccessibilityTest::everyStopIsSaidWithThePlacement()
     QFETCH(QString, said);
     FormFixture fixture;
     TForm1 &form = fixture.form();
-    form.setTickClock(std::make_unique<FakeClock>(0));
+    fixture.useFakeClock();
     fixture.setMoveTime(1000);
     if (abortAt > 0)
         fixture.clickDuringMove(abortAt, form.AbbruchBtn);

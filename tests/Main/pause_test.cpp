@@ -63,13 +63,11 @@ void PauseTest::lastsStrictlyLongerThanItsTime()
     QFETCH(uint, start);
     QFETCH(FakeClock::WakeUp, wakeUp);
     TForm1 form;
-    auto clock = std::make_unique<FakeClock>(start, wakeUp);
-    FakeClock &uhr = *clock;
-    form.setTickClock(std::move(clock));
+    FakeClock &clock = installFakeClock(form, start, wakeUp);
 
     form.pause(1000);
 
-    const std::uint32_t vergangen = uhr.now - start;
+    const std::uint32_t vergangen = clock.now - start;
     constexpr std::uint32_t tick = TickClock::TicksPerMillisecond;
     QVERIFY2(vergangen > 1000 * tick, qPrintable(QString::number(vergangen)));
     QVERIFY2(vergangen <= 1000 * tick + 1 + 7, qPrintable(QString::number(vergangen)));
@@ -78,32 +76,28 @@ void PauseTest::lastsStrictlyLongerThanItsTime()
 void PauseTest::aPauseBeyondTheClocksRangeIsHeldAsLongAsItCanMeasure()
 {
     TForm1 form;
-    auto clock = std::make_unique<FakeClock>(0);
-    FakeClock &uhr = *clock;
-    form.setTickClock(std::move(clock));
+    FakeClock &clock = installFakeClock(form);
 
     form.pause(5'000'000); // 83 minutes, more than the microsecond tick's 71.6 before it wraps
 
-    QVERIFY(uhr.now > INT32_MAX - TickClock::TicksPerMillisecond);
-    QVERIFY(uhr.now <= static_cast<std::uint32_t>(INT32_MAX) + 1);
+    QVERIFY(clock.now > INT32_MAX - TickClock::TicksPerMillisecond);
+    QVERIFY(clock.now <= static_cast<std::uint32_t>(INT32_MAX) + 1);
 }
 
 void PauseTest::processesMessagesAtLeastOnce()
 {
     TForm1 form;
-    auto clock = std::make_unique<FakeClock>(0);
-    FakeClock &uhr = *clock;
-    form.setTickClock(std::move(clock));
+    FakeClock &clock = installFakeClock(form);
     bool verarbeitet = false;
     QTimer::singleShot(0, &form, [&] {
         verarbeitet = true;
-        uhr.now += 5000 * TickClock::TicksPerMillisecond; // over before the pause looks
+        clock.now += 5000 * TickClock::TicksPerMillisecond; // over before the pause looks
     });
 
     form.pause(1000);
 
     QVERIFY(verarbeitet);
-    QCOMPARE(uhr.waits, 0);
+    QCOMPARE(clock.waits, 0);
 }
 
 void PauseTest::endsWithNoOutsideEvent()
@@ -171,14 +165,12 @@ void PauseTest::holdsEachMoveForTheBoundedMoveTime()
     QFETCH(std::uint32_t, gehalten);
     FormFixture fixture;
     TForm1 &form = fixture.form();
-    auto clock = std::make_unique<FakeClock>(0);
-    FakeClock &uhr = *clock;
-    form.setTickClock(std::move(clock));
+    FakeClock &clock = fixture.useFakeClock();
     form.SpinEdit1->setText(zugzeit);
     fixture.clickDuringMove(1, form.AbbruchBtn);
 
     QCOMPARE(fixture.pressStart(), 1);
-    QCOMPARE(uhr.now, gehalten);
+    QCOMPARE(clock.now, gehalten);
     QCOMPARE(form.SpinEdit1->text(), zugzeit);
 }
 

@@ -152,10 +152,7 @@ Soak::Soak(TForm1 &form, std::uint32_t seed, int aktionen)
 {
     // Pauses cost no time, whatever the move time; near the wrap of the tick count, which the
     // pauses then cross.
-    auto clock =
-        std::make_unique<FakeClock>(std::numeric_limits<std::uint32_t>::max() - 50'000'000);
-    uhr = clock.get();
-    form.setTickClock(std::move(clock));
+    uhr = &installFakeClock(form, std::numeric_limits<std::uint32_t>::max() - 50'000'000);
     if (zugzeitEingabe) {
         connect(zugzeitEingabe, &QLineEdit::textChanged, this,
                 [this] { haltezeit.moveTimeEdited(); });

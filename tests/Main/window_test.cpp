@@ -139,9 +139,7 @@ void WindowTest::closeDuringAPauseEndsTheSearchAtOnce()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
-    auto clock = std::make_unique<FakeClock>(0, FakeClock::WakeUp::Never);
-    FakeClock &uhr = *clock;
-    form.setTickClock(std::move(clock));
+    FakeClock &clock = fixture.useFakeClock(0, FakeClock::WakeUp::Never);
     // The move time stays 1000; with the clock frozen, only the close can end the pause.
     fixture.duringMove(1, [&form] { QTimer::singleShot(20, &form, &QWidget::close); });
     QTimer::singleShot(0, form.StartBtn, &QAbstractButton::click);
@@ -149,7 +147,7 @@ void WindowTest::closeDuringAPauseEndsTheSearchAtOnce()
     bool festgehalten = false;
     QTimer::singleShot(std::chrono::seconds(5), &form, [&] {
         festgehalten = true;
-        uhr.now = INT32_MAX;
+        clock.now = INT32_MAX;
     });
 
     QCOMPARE(QApplication::exec(), 0);
