@@ -316,9 +316,7 @@ QString screenDiffersFrom(TForm1 &form, const Stop &halt)
     if (QApplication::focusWidget() != fokus)
         return u"the focus is not on %1"_s.arg(fokus->objectName());
     // The counter, the buttons and everything else show what they hold, as a full repaint would.
-    if (bild != form.grab().toImage().convertToFormat(QImage::Format_RGB32))
-        return u"the screen differs from a full repaint"_s;
-    return {};
+    return differsFromAFullRepaint(form);
 }
 } // namespace
 

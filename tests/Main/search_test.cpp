@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "SearchChecks.h"
 #include "Solutions.h"
 
 #include <QApplication>
@@ -26,10 +27,8 @@ QString moveText(int spalte, int zeile, TColor lampe)
 void recordMoves(TForm1 &form, QStringList &zuege)
 {
     QObject::connect(form.Shape1, &TShape::brushColorSet, &form, [&zuege](TColor lampe) {
-        int spalte = 8;
-        while (spalte > 1 && Stellung[spalte] == 0)
-            --spalte;
-        zuege << moveText(spalte, Stellung[spalte], lampe);
+        const int column = newestColumn(Stellung);
+        zuege << moveText(column, Stellung[column], lampe);
     });
 }
 
@@ -135,13 +134,7 @@ void SearchTest::firstMovesAndTheFirstSolution()
     QCOMPARE(zuege.first(36), erwartet);
 
     QCOMPARE(rowsOf(Stellung), ersteLoesung);
-    for (int spalte = 1; spalte <= 8; ++spalte) {
-        QCOMPARE(form.SG->cell(spalte, 0), QString());
-        QCOMPARE(form.SG->cell(0, spalte), QString::number(spalte));
-        for (int zeile = 1; zeile <= 8; ++zeile)
-            QCOMPARE(form.SG->cell(spalte, zeile), zeile == Stellung[spalte] ? u"D"_s : QString());
-    }
-    QCOMPARE(form.SG->cell(0, 0), QString());
+    QCOMPARE(boardMismatch(*form.SG, Stellung), QString());
     QCOMPARE(form.Shape1->brushColor(), clLime);
     QCOMPARE(form.ZugNrEdit->text(), u"876"_s);
     QCOMPARE(form.StartBtn->text(), u"weiter"_s);

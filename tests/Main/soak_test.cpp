@@ -429,9 +429,7 @@ void Soak::atMove(TColor lampe)
 
 void Soak::pruefeZug(TColor lampe)
 {
-    int spalte = 8;
-    while (spalte > 1 && Stellung[spalte] == 0)
-        --spalte;
+    const int spalte = newestColumn(Stellung);
     const int zeile = Stellung[spalte];
     if (zeile == 0)
         return fehlschlag(u"a move with no queen on the board"_s);

@@ -49,11 +49,7 @@ void WindowDestroyedTest::theProgramEnds()
     };
     if (imSuchlauf) {
         // The move time stays 1000: the window goes in the first move's pause.
-        auto einmal = std::make_shared<QMetaObject::Connection>();
-        *einmal = connect(form.Shape1, &TShape::brushColorSet, &form, [=] {
-            disconnect(*einmal);
-            zerstoeren();
-        });
+        fixture.duringMove(1, zerstoeren);
         QTimer::singleShot(0, form.StartBtn, &QAbstractButton::click);
     } else {
         QTimer::singleShot(0, &form, zerstoeren);

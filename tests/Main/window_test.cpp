@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "SearchChecks.h"
 #include "TestFont.h"
 
 #include <QLabel>
@@ -56,13 +57,7 @@ void WindowTest::firstLook()
     const QSize bildschirm = form.screen()->geometry().size();
     QCOMPARE(form.frameGeometry().topLeft(),
              QPoint((bildschirm.width() - 398) / 2, (bildschirm.height() - 300) / 2));
-    QCOMPARE(form.SG->cell(0, 0), QString());
-    for (int i = 1; i <= 8; ++i) {
-        QCOMPARE(form.SG->cell(i, 0), u"D"_s);
-        QCOMPARE(form.SG->cell(0, i), QString::number(i));
-        for (int zeile = 1; zeile <= 8; ++zeile)
-            QCOMPARE(form.SG->cell(i, zeile), QString());
-    }
+    QCOMPARE(boardMismatch(*form.SG, TStellung{}), QString());
     QCOMPARE(form.Shape1->brushColor(), clWhite);
     QCOMPARE(form.SpinEdit1->text(), u"1000"_s);
     QCOMPARE(form.ZugNrEdit->text(), u"0"_s);
