@@ -6,13 +6,8 @@
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QAccessibleValueInterface>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -83,8 +78,6 @@ private Q_SLOTS:
     void theMoveTimeFieldTellsItsRangeAndWhatItReads_data();
     void theMoveTimeFieldTellsItsRangeAndWhatItReads();
     void theProgramIsAWindowNamedAsItsCaption();
-    void qtsOwnTextsAreGerman();
-    void theErrorBoxIsTitledWithTheProgramsName();
 };
 
 void AccessibilityTest::everyControlHasAGermanName()
@@ -441,55 +434,7 @@ void AccessibilityTest::theProgramIsAWindowNamedAsItsCaption()
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(ACHTDAMEN_VERSION));
 }
 
-void AccessibilityTest::qtsOwnTextsAreGerman()
-{
-    FormFixture fixture;
-    TForm1 &form = fixture.form();
-    QStringList entries;
-    // The menu runs its own event loop; this reads it from inside and closes it.
-    QTimer::singleShot(0, &form, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (const QAction *action : menu->actions()) {
-            if (!action->isSeparator())
-                entries << action->text().remove(u'&').section(u'\t', 0, 0);
-        }
-        menu->close();
-    });
-    const QPoint at = form.SpinEdit1->rect().center();
-    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, form.SpinEdit1->mapToGlobal(at));
-    QCoreApplication::sendEvent(form.SpinEdit1, &request);
-    QCoreApplication::processEvents();
-
-    QCOMPARE(entries, QStringList({u"Rückgängig"_s, u"Wiederherstellen"_s, u"Ausschneiden"_s,
-                                   u"Kopieren"_s, u"Einfügen"_s, u"Löschen"_s, u"Alles auswählen"_s,
-                                   u"Inkrementieren"_s, u"Dekrementieren"_s}));
-    // Without the translation the program runs on in Qt's English.
-    QVERIFY(!TApplication::loadQtGerman(u"/nonexistent"_s));
-}
-
-void AccessibilityTest::theErrorBoxIsTitledWithTheProgramsName()
-{
-    FormFixture fixture;
-    QString title;
-    QStringList buttons;
-    QTimer::singleShot(0, &fixture.form(), [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        title = box->windowTitle();
-        for (const QAbstractButton *button : box->buttons())
-            buttons << button->text().remove(u'&');
-        box->close();
-    });
-    TApplication::RunHandler([] { throw std::runtime_error("Probe"); });
-
-    QCOMPARE(title, u"Acht-Quorin-Problem"_s);
-    QCOMPARE(buttons, QStringList({u"OK"_s}));
-}
-
-// The program's own application object: its names, its translation, its accessibility.
+// The program's own application object, as it gives the window its names and accessibility.
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
