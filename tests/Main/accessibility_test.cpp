@@ -101,12 +101,12 @@ void AccessibilityTest::theLampSaysWhatItShows()
     fixture.setMoveTime(0);
     QCOMPARE(read(form.Shape1, QAccessible::Description), QString());
 
-    QStringList gehoert;
-    fixture.duringMove(1, [&] { gehoert << read(form.Shape1, QAccessible::Description); });
-    fixture.duringMove(2, [&] { gehoert << read(form.Shape1, QAccessible::Description); });
+    QStringList described;
+    fixture.duringMove(1, [&] { described << read(form.Shape1, QAccessible::Description); });
+    fixture.duringMove(2, [&] { described << read(form.Shape1, QAccessible::Description); });
     QCOMPARE(fixture.pressStart(), 876);
 
-    QCOMPARE(gehoert, QStringList({u"kein Konflikt"_s, u"Konflikt"_s}));
+    QCOMPARE(described, QStringList({u"kein Konflikt"_s, u"Konflikt"_s}));
     QCOMPARE(read(form.Shape1, QAccessible::Description), u"kein Konflikt"_s);
     // With no reader listening, the counter's line edit takes the number a moment later.
     QTRY_COMPARE(read(form.ZugNrEdit, QAccessible::Value), u"876"_s);
