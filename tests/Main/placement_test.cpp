@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "FormFixture.h"
+#include "Positions.h"
 
 #include <QTest>
 

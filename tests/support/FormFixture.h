@@ -3,7 +3,6 @@
 
 #include "FakeClock.h"
 #include "Main.h"
-#include "Positions.h"
 
 #include <cstdint>
 #include <functional>
