@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "Positions.h"
 #include "accessibility/Narration.h"
 #include "controls/TApplication.h"
 
@@ -105,9 +106,7 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
     TForm1 &form = fixture.form();
     // The clock moves only with the pauses: 876 moves at 1000 ms take no time, and which
     // moves come within a few seconds of each other is the same on every machine.
-    auto clock = std::make_unique<FakeClock>(0);
-    const FakeClock &uhr = *clock;
-    form.setTickClock(std::move(clock));
+    const FakeClock &clock = fixture.useFakeClock();
     // Without a window manager the window may never be activated; this initialises.
     form.FormActivate();
     fixture.setMoveTime(moveTime);
@@ -145,7 +144,7 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
         if (event->type() == QAccessible::NameChanged && event->accessibleInterface() == status)
             statusHeard = status->text(QAccessible::Name);
         if (event->type() == QAccessible::ObjectShow && event->accessibleInterface() == notice)
-            said << Phrase{notice->text(QAccessible::Name), uhr.now,
+            said << Phrase{notice->text(QAccessible::Name), clock.now,
                            statusHeard == status->text(QAccessible::Name)};
         const int index = event->type() == QAccessible::NameChanged
                               ? board->indexOfChild(event->accessibleInterface())
@@ -160,7 +159,7 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
 
     QCOMPARE(fixture.clickStart(), 876);
     QCOMPARE(rowsOf(Stellung), u"15863724"_s);
-    const double seconds = uhr.now / 1e6;
+    const double seconds = clock.now / 1e6;
 
     // At the stop a reader knows the board, the counter and the lamp as they are.
     for (int index = 0; index < Cells; ++index)
@@ -217,7 +216,7 @@ void AccessibilityEventsTest::aKeyHeldInTheFieldDuringASearchDoesNotFloodAReader
 {
     FormFixture fixture(FormFixture::Activation::NotAwaited);
     TForm1 &form = fixture.form();
-    form.setTickClock(std::make_unique<FakeClock>(0));
+    fixture.useFakeClock();
     form.FormActivate();
     fixture.setMoveTime(1000);
     const auto isField = [&](QObject *object) {
@@ -354,7 +353,7 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
     // changes are held back while the search runs.
     FormFixture fixture(FormFixture::Activation::NotAwaited);
     TForm1 &form = fixture.form();
-    form.setTickClock(std::make_unique<FakeClock>(0));
+    fixture.useFakeClock();
     form.FormActivate();
     fixture.setMoveTime(1000);
     QAccessibleInterface *const board = QAccessible::queryAccessibleInterface(form.SG);

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "Positions.h"
 #include "config.h"
 #include "controls/TApplication.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QAccessibleValueInterface>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -83,8 +79,6 @@ private Q_SLOTS:
     void theMoveTimeFieldTellsItsRangeAndWhatItReads_data();
     void theMoveTimeFieldTellsItsRangeAndWhatItReads();
     void theProgramIsAWindowNamedAsItsCaption();
-    void qtsOwnTextsAreGerman();
-    void theErrorBoxIsTitledWithTheProgramsName();
 };
 
 void AccessibilityTest::everyControlHasAGermanName()
@@ -108,12 +102,12 @@ void AccessibilityTest::theLampSaysWhatItShows()
     fixture.setMoveTime(0);
     QCOMPARE(read(form.Shape1, QAccessible::Description), QString());
 
-    QStringList gehoert;
-    fixture.duringMove(1, [&] { gehoert << read(form.Shape1, QAccessible::Description); });
-    fixture.duringMove(2, [&] { gehoert << read(form.Shape1, QAccessible::Description); });
+    QStringList described;
+    fixture.duringMove(1, [&] { described << read(form.Shape1, QAccessible::Description); });
+    fixture.duringMove(2, [&] { described << read(form.Shape1, QAccessible::Description); });
     QCOMPARE(fixture.pressStart(), 876);
 
-    QCOMPARE(gehoert, QStringList({u"kein Konflikt"_s, u"Konflikt"_s}));
+    QCOMPARE(described, QStringList({u"kein Konflikt"_s, u"Konflikt"_s}));
     QCOMPARE(read(form.Shape1, QAccessible::Description), u"kein Konflikt"_s);
     // With no reader listening, the counter's line edit takes the number a moment later.
     QTRY_COMPARE(read(form.ZugNrEdit, QAccessible::Value), u"876"_s);
@@ -243,7 +237,7 @@ void AccessibilityTest::theSearchIsSaidAsItGoes()
     FormFixture fixture;
     TForm1 &form = fixture.form();
     // The clock moves only with the pauses, so a search at 1000 ms takes no time.
-    form.setTickClock(std::make_unique<FakeClock>(clockStart));
+    fixture.useFakeClock(clockStart);
     fixture.setMoveTime(moveTime);
     QString heard = u"(move not reached)"_s;
     fixture.duringMove(move, [&] {
@@ -271,7 +265,7 @@ void AccessibilityTest::everyStopIsSaidWithThePlacement()
     QFETCH(QString, said);
     FormFixture fixture;
     TForm1 &form = fixture.form();
-    form.setTickClock(std::make_unique<FakeClock>(0));
+    fixture.useFakeClock();
     fixture.setMoveTime(1000);
     if (abortAt > 0)
         fixture.clickDuringMove(abortAt, form.AbbruchBtn);
@@ -441,55 +435,7 @@ void AccessibilityTest::theProgramIsAWindowNamedAsItsCaption()
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(ACHTDAMEN_VERSION));
 }
 
-void AccessibilityTest::qtsOwnTextsAreGerman()
-{
-    FormFixture fixture;
-    TForm1 &form = fixture.form();
-    QStringList entries;
-    // The menu runs its own event loop; this reads it from inside and closes it.
-    QTimer::singleShot(0, &form, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (const QAction *action : menu->actions()) {
-            if (!action->isSeparator())
-                entries << action->text().remove(u'&').section(u'\t', 0, 0);
-        }
-        menu->close();
-    });
-    const QPoint at = form.SpinEdit1->rect().center();
-    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, form.SpinEdit1->mapToGlobal(at));
-    QCoreApplication::sendEvent(form.SpinEdit1, &request);
-    QCoreApplication::processEvents();
-
-    QCOMPARE(entries, QStringList({u"Rückgängig"_s, u"Wiederherstellen"_s, u"Ausschneiden"_s,
-                                   u"Kopieren"_s, u"Einfügen"_s, u"Löschen"_s, u"Alles auswählen"_s,
-                                   u"Inkrementieren"_s, u"Dekrementieren"_s}));
-    // Without the translation the program runs on in Qt's English.
-    QVERIFY(!TApplication::loadQtGerman(u"/nonexistent"_s));
-}
-
-void AccessibilityTest::theErrorBoxIsTitledWithTheProgramsName()
-{
-    FormFixture fixture;
-    QString title;
-    QStringList buttons;
-    QTimer::singleShot(0, &fixture.form(), [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        title = box->windowTitle();
-        for (const QAbstractButton *button : box->buttons())
-            buttons << button->text().remove(u'&');
-        box->close();
-    });
-    TApplication::RunHandler([] { throw std::runtime_error("Probe"); });
-
-    QCOMPARE(title, u"Acht-Quorin-Problem"_s);
-    QCOMPARE(buttons, QStringList({u"OK"_s}));
-}
-
-// The program's own application object: its names, its translation, its accessibility.
+// The program's own application object, as it gives the window its names and accessibility.
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "Positions.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -78,9 +79,7 @@ void CommandsTest::aHeldKeyPressesAButtonOnce()
     TForm1 &form = fixture.form();
     // Time stands still: the search holds its move, processing messages as in any pause, until
     // the test lets it go on.
-    auto clock = std::make_unique<FakeClock>(0, FakeClock::WakeUp::Never);
-    FakeClock &uhr = *clock;
-    form.setTickClock(std::move(clock));
+    FakeClock &clock = fixture.useFakeClock(0, FakeClock::WakeUp::Never);
     fixture.setMoveTime(1000);
     if (button == u"weiter"_s) {
         fixture.setMoveTime(0);
@@ -93,7 +92,7 @@ void CommandsTest::aHeldKeyPressesAButtonOnce()
     bool done = false;
     const auto letTheSearchEnd = [&] {
         fixture.setMoveTime(0);
-        uhr.now += 2'000'000'000; // ends the pause of the move that holds
+        clock.now += 2'000'000'000; // ends the pause of the move that holds
         done = true;
     };
     const auto hold = [&] { holdKey(key, 12, letTheSearchEnd); };
@@ -157,7 +156,7 @@ void CommandsTest::aMenuLetsTheSearchGoOn()
     QFETCH(QString, control);
     FormFixture fixture;
     TForm1 &form = fixture.form();
-    form.setTickClock(std::make_unique<FakeClock>(0));
+    fixture.useFakeClock();
     fixture.setMoveTime(200);
     auto *const widget = form.findChild<QWidget *>(control);
     QVERIFY(widget);

@@ -63,56 +63,50 @@ void PauseTest::lastsStrictlyLongerThanItsTime()
     QFETCH(uint, start);
     QFETCH(FakeClock::WakeUp, wakeUp);
     TForm1 form;
-    auto clock = std::make_unique<FakeClock>(start, wakeUp);
-    FakeClock &uhr = *clock;
-    form.setTickClock(std::move(clock));
+    FakeClock &clock = installFakeClock(form, start, wakeUp);
 
     form.pause(1000);
 
-    const std::uint32_t vergangen = uhr.now - start;
+    const std::uint32_t passed = clock.now - start;
     constexpr std::uint32_t tick = TickClock::TicksPerMillisecond;
-    QVERIFY2(vergangen > 1000 * tick, qPrintable(QString::number(vergangen)));
-    QVERIFY2(vergangen <= 1000 * tick + 1 + 7, qPrintable(QString::number(vergangen)));
+    QVERIFY2(passed > 1000 * tick, qPrintable(QString::number(passed)));
+    QVERIFY2(passed <= 1000 * tick + 1 + 7, qPrintable(QString::number(passed)));
 }
 
 void PauseTest::aPauseBeyondTheClocksRangeIsHeldAsLongAsItCanMeasure()
 {
     TForm1 form;
-    auto clock = std::make_unique<FakeClock>(0);
-    FakeClock &uhr = *clock;
-    form.setTickClock(std::move(clock));
+    FakeClock &clock = installFakeClock(form);
 
     form.pause(5'000'000); // 83 minutes, more than the microsecond tick's 71.6 before it wraps
 
-    QVERIFY(uhr.now > INT32_MAX - TickClock::TicksPerMillisecond);
-    QVERIFY(uhr.now <= static_cast<std::uint32_t>(INT32_MAX) + 1);
+    QVERIFY(clock.now > INT32_MAX - TickClock::TicksPerMillisecond);
+    QVERIFY(clock.now <= static_cast<std::uint32_t>(INT32_MAX) + 1);
 }
 
 void PauseTest::processesMessagesAtLeastOnce()
 {
     TForm1 form;
-    auto clock = std::make_unique<FakeClock>(0);
-    FakeClock &uhr = *clock;
-    form.setTickClock(std::move(clock));
-    bool verarbeitet = false;
+    FakeClock &clock = installFakeClock(form);
+    bool processed = false;
     QTimer::singleShot(0, &form, [&] {
-        verarbeitet = true;
-        uhr.now += 5000 * TickClock::TicksPerMillisecond; // over before the pause looks
+        processed = true;
+        clock.now += 5000 * TickClock::TicksPerMillisecond; // over before the pause looks
     });
 
     form.pause(1000);
 
-    QVERIFY(verarbeitet);
-    QCOMPARE(uhr.waits, 0);
+    QVERIFY(processed);
+    QCOMPARE(clock.waits, 0);
 }
 
 void PauseTest::endsWithNoOutsideEvent()
 {
     TForm1 form;
-    QElapsedTimer gemessen;
-    gemessen.start();
+    QElapsedTimer timer;
+    timer.start();
     form.pause(30);
-    QVERIFY(gemessen.elapsed() >= 30);
+    QVERIFY(timer.elapsed() >= 30);
 }
 
 void PauseTest::waitsWithoutUsingTheProcessor_data()
@@ -132,25 +126,25 @@ void PauseTest::waitsWithoutUsingTheProcessor()
     fixture.clickDuringMove(1, form.AbbruchBtn);
     QCoreApplication::processEvents();
 
-    QElapsedTimer gemessen;
-    gemessen.start();
-    const std::chrono::microseconds vorher = processorTime();
+    QElapsedTimer timer;
+    timer.start();
+    const std::chrono::microseconds before = processorTime();
     if (wait == Wait::Pause)
         form.pause(1000);
     else
         QCOMPARE(fixture.pressStart(), 1);
-    const std::chrono::microseconds verbraucht = processorTime() - vorher;
+    const std::chrono::microseconds processorUsed = processorTime() - before;
 
-    QVERIFY(gemessen.elapsed() >= 1000);
-    QVERIFY2(verbraucht < 100ms,
-             qPrintable(u"%1 ms of processor time in %2 ms"_s.arg(verbraucht.count() / 1000)
-                            .arg(gemessen.elapsed())));
+    QVERIFY(timer.elapsed() >= 1000);
+    QVERIFY2(processorUsed < 100ms,
+             qPrintable(u"%1 ms of processor time in %2 ms"_s.arg(processorUsed.count() / 1000)
+                            .arg(timer.elapsed())));
 }
 
 void PauseTest::holdsEachMoveForTheBoundedMoveTime_data()
 {
-    QTest::addColumn<QString>("zugzeit");
-    QTest::addColumn<std::uint32_t>("gehalten");
+    QTest::addColumn<QString>("moveTimeText");
+    QTest::addColumn<std::uint32_t>("held");
 
     // Held one tick, a microsecond, longer than the move time.
     QTest::newRow("1000") << u"1000"_s << 1'000'001u;
@@ -167,19 +161,17 @@ void PauseTest::holdsEachMoveForTheBoundedMoveTime_data()
 
 void PauseTest::holdsEachMoveForTheBoundedMoveTime()
 {
-    QFETCH(QString, zugzeit);
-    QFETCH(std::uint32_t, gehalten);
+    QFETCH(QString, moveTimeText);
+    QFETCH(std::uint32_t, held);
     FormFixture fixture;
     TForm1 &form = fixture.form();
-    auto clock = std::make_unique<FakeClock>(0);
-    FakeClock &uhr = *clock;
-    form.setTickClock(std::move(clock));
-    form.SpinEdit1->setText(zugzeit);
+    FakeClock &clock = fixture.useFakeClock();
+    form.SpinEdit1->setText(moveTimeText);
     fixture.clickDuringMove(1, form.AbbruchBtn);
 
     QCOMPARE(fixture.pressStart(), 1);
-    QCOMPARE(uhr.now, gehalten);
-    QCOMPARE(form.SpinEdit1->text(), zugzeit);
+    QCOMPARE(clock.now, held);
+    QCOMPARE(form.SpinEdit1->text(), moveTimeText);
 }
 
 QTEST_MAIN(PauseTest)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "Positions.h"
 #include "Screen.h"
+#include "TestFont.h"
 
 #include <QPaintEvent>
 #include <QTest>
@@ -60,14 +62,14 @@ protected:
 // The grid's texts and the lamp's colour, as the search last wrote them.
 struct Written
 {
-    std::array<QString, TStringGrid::ColCount * TStringGrid::RowCount> zellen;
-    TColor lampe = clWhite;
+    std::array<QString, TStringGrid::ColCount * TStringGrid::RowCount> cells;
+    TColor lamp = clWhite;
 
-    explicit Written(const TForm1 &form) : lampe(form.Shape1->brushColor())
+    explicit Written(const TForm1 &form) : lamp(form.Shape1->brushColor())
     {
-        for (int zeile = 0; zeile < TStringGrid::RowCount; ++zeile)
-            for (int spalte = 0; spalte < TStringGrid::ColCount; ++spalte)
-                zellen[zeile * TStringGrid::ColCount + spalte] = form.SG->cell(spalte, zeile);
+        for (int row = 0; row < TStringGrid::RowCount; ++row)
+            for (int column = 0; column < TStringGrid::ColCount; ++column)
+                cells[row * TStringGrid::ColCount + column] = form.SG->cell(column, row);
     }
 };
 
@@ -77,61 +79,61 @@ class RepaintCheck
 {
 public:
     explicit RepaintCheck(TForm1 &form)
-        : form(form), grid(*form.SG), lamp(*form.Shape1), vorher(form)
+        : form(form), grid(*form.SG), lamp(*form.Shape1), before(form)
     {}
 
     // Called as the lamp judges a move, after its writes and before they are painted.
-    void atMove(int zug)
+    void atMove(int move)
     {
         checkPainted();
-        const Written jetzt(form);
-        for (int zeile = 0; zeile < TStringGrid::RowCount; ++zeile) {
-            for (int spalte = 0; spalte < TStringGrid::ColCount; ++spalte) {
-                const int i = zeile * TStringGrid::ColCount + spalte;
-                if (jetzt.zellen[i] != vorher.zellen[i])
-                    offeneZellen.push_back({spalte, zeile});
+        const Written now(form);
+        for (int row = 0; row < TStringGrid::RowCount; ++row) {
+            for (int column = 0; column < TStringGrid::ColCount; ++column) {
+                const int i = row * TStringGrid::ColCount + column;
+                if (now.cells[i] != before.cells[i])
+                    unpaintedCells.push_back({column, row});
             }
         }
-        lampeOffen = jetzt.lampe != vorher.lampe;
-        vorher = jetzt;
+        lampUnpainted = now.lamp != before.lamp;
+        before = now;
         grid.painted = {};
         lamp.painted = {};
-        this->zug = zug;
+        this->move = move;
     }
 
     // What the last move left unpainted, once the search has stopped.
     QString fault()
     {
         checkPainted();
-        return fehler;
+        return failure;
     }
 
 private:
     void checkPainted()
     {
-        for (const QPoint &zelle : offeneZellen) {
-            const QRect area = cellInGrid(form, zelle.x(), zelle.y());
-            if (fehler.isEmpty() && !grid.missing(area).isEmpty()) {
-                fehler = u"move %1 wrote cell (%2,%3), but the grid did not repaint it"_s.arg(zug)
-                             .arg(zelle.x())
-                             .arg(zelle.y());
+        for (const QPoint &where : unpaintedCells) {
+            const QRect area = cellInGrid(form, where.x(), where.y());
+            if (failure.isEmpty() && !grid.missing(area).isEmpty()) {
+                failure = u"move %1 wrote cell (%2,%3), but the grid did not repaint it"_s.arg(move)
+                              .arg(where.x())
+                              .arg(where.y());
             }
         }
-        if (fehler.isEmpty() && lampeOffen && !lamp.missing(form.Shape1->rect()).isEmpty())
-            fehler =
-                u"move %1 changed the lamp's colour, but the lamp was not repainted"_s.arg(zug);
-        offeneZellen.clear();
-        lampeOffen = false;
+        if (failure.isEmpty() && lampUnpainted && !lamp.missing(form.Shape1->rect()).isEmpty())
+            failure =
+                u"move %1 changed the lamp's colour, but the lamp was not repainted"_s.arg(move);
+        unpaintedCells.clear();
+        lampUnpainted = false;
     }
 
     TForm1 &form;
     PaintLog grid;
     PaintLog lamp;
-    Written vorher;
-    QList<QPoint> offeneZellen;
-    bool lampeOffen = false;
-    int zug = 0;
-    QString fehler;
+    Written before;
+    QList<QPoint> unpaintedCells;
+    bool lampUnpainted = false;
+    int move = 0;
+    QString failure;
 };
 
 // The runs of columns holding ink, left to right, as [first, last] column pairs. Ink is a pixel
@@ -168,30 +170,30 @@ QRect areaOf(const QImage &image, const QRect &area, const QColor &colour)
 }
 
 // One trial placement of a round of the search, as a plain depth-first recursion makes it: the
-// queens of columns 1 to `spalte` after the move, and whether the new one is safe.
+// queens of columns 1 to `column` after the move, and whether the new one is safe.
 struct Trial
 {
-    std::array<int, 9> zeilen{}; // 1 to 8 used
-    int spalte = 0;
-    bool frei = false;
+    std::array<int, 9> rows{}; // 1 to 8 used
+    int column = 0;
+    bool safe = false;
 };
 
-void tryColumn(std::array<int, 9> &zeilen, int spalte, std::vector<Trial> &runde)
+void tryColumn(std::array<int, 9> &rows, int column, std::vector<Trial> &round)
 {
-    for (int zeile = 1; zeile <= 8; ++zeile) {
-        bool frei = true;
-        for (int links = 1; links < spalte; ++links)
-            frei = frei && !attacks(links, zeilen[links], spalte, zeile);
-        zeilen[spalte] = zeile;
-        runde.push_back({zeilen, spalte, frei});
-        zeilen[spalte] = 0;
+    for (int row = 1; row <= 8; ++row) {
+        bool safe = true;
+        for (int left = 1; left < column; ++left)
+            safe = safe && !attacks(left, rows[left], column, row);
+        rows[column] = row;
+        round.push_back({rows, column, safe});
+        rows[column] = 0;
         // After a solution the search goes on in column 7: column 8 has no other safe row.
-        if (frei && spalte == 8)
+        if (safe && column == 8)
             return;
-        if (frei) {
-            zeilen[spalte] = zeile;
-            tryColumn(zeilen, spalte + 1, runde);
-            zeilen[spalte] = 0;
+        if (safe) {
+            rows[column] = row;
+            tryColumn(rows, column + 1, round);
+            rows[column] = 0;
         }
     }
 }
@@ -200,24 +202,24 @@ void tryColumn(std::array<int, 9> &zeilen, int spalte, std::vector<Trial> &runde
 // alone: the queens, the lamp, the counter, the Start button and where the focus is.
 struct Stop
 {
-    std::array<int, 9> zeilen{};
-    TColor lampe = clWhite;
-    int zuege = 0;
+    std::array<int, 9> rows{};
+    TColor lamp = clWhite;
+    int moves = 0;
     QString startText = u"Start"_s;
-    bool abgebrochen = false; // the focus is then on Start, else on Abbruch
+    bool aborted = false; // the focus is then on Start, else on Abbruch
 
     int queens() const
     {
         return static_cast<int>(
-            std::count_if(zeilen.begin() + 1, zeilen.end(), [](int zeile) { return zeile != 0; }));
+            std::count_if(rows.begin() + 1, rows.end(), [](int row) { return row != 0; }));
     }
-    QString cell(int spalte, int zeile) const
+    QString cell(int column, int row) const
     {
-        if (spalte == 0)
-            return zeile == 0 ? QString() : QString::number(zeile);
-        if (zeile == 0)
-            return zeilen[spalte] == 0 ? u"D"_s : QString();
-        return zeilen[spalte] == zeile ? u"D"_s : QString();
+        if (column == 0)
+            return row == 0 ? QString() : QString::number(row);
+        if (row == 0)
+            return rows[column] == 0 ? u"D"_s : QString();
+        return rows[column] == row ? u"D"_s : QString();
     }
 };
 
@@ -228,96 +230,93 @@ class Reference
 public:
     Reference()
     {
-        std::array<int, 9> leer{};
-        tryColumn(leer, 1, runde);
+        std::array<int, 9> empty{};
+        tryColumn(empty, 1, round);
     }
 
-    qsizetype roundLength() const { return runde.size(); }
+    qsizetype roundLength() const { return round.size(); }
 
     // A Start, aborted during the given move of it, or not at all for 0.
-    const Stop &start(int abbruchImZug)
+    const Stop &start(int abortInMove)
     {
         // Start takes back the queens of columns 8 and 7; with seven queens standing, column 8
         // is not tried for them.
-        if (halt.queens() == 7) {
-            while (runde[naechster].spalte == 8)
-                naechster = (naechster + 1) % runde.size();
+        if (stop.queens() == 7) {
+            while (round[next].column == 8)
+                next = (next + 1) % round.size();
         }
-        halt.zuege = 0;
-        halt.startText = u"weiter"_s;
-        halt.abgebrochen = false;
+        stop.moves = 0;
+        stop.startText = u"weiter"_s;
+        stop.aborted = false;
         for (;;) {
-            const Trial &zug = runde[naechster];
-            naechster = (naechster + 1) % runde.size();
-            ++halt.zuege;
-            halt.abgebrochen = halt.abgebrochen || halt.zuege == abbruchImZug;
-            halt.lampe = zug.frei ? clLime : clRed;
-            const bool spalteFertig = zug.frei || zug.zeilen[zug.spalte] == 8;
-            if (!spalteFertig)
+            const Trial &move = round[next];
+            next = (next + 1) % round.size();
+            ++stop.moves;
+            stop.aborted = stop.aborted || stop.moves == abortInMove;
+            stop.lamp = move.safe ? clLime : clRed;
+            const bool columnDone = move.safe || move.rows[move.column] == 8;
+            if (!columnDone)
                 continue;
-            halt.zeilen = zug.zeilen;
-            if (!zug.frei) {
+            stop.rows = move.rows;
+            if (!move.safe) {
                 // The backtrack takes back the queen tried and the one of the column before.
-                halt.zeilen[zug.spalte] = 0;
-                if (zug.spalte > 1)
-                    halt.zeilen[zug.spalte - 1] = 0;
+                stop.rows[move.column] = 0;
+                if (move.column > 1)
+                    stop.rows[move.column - 1] = 0;
             }
-            if ((zug.frei && zug.spalte == 8) || halt.abgebrochen)
-                return halt;
+            if ((move.safe && move.column == 8) || stop.aborted)
+                return stop;
         }
     }
 
 private:
-    std::vector<Trial> runde;
-    std::size_t naechster = 0;
-    Stop halt;
+    std::vector<Trial> round;
+    std::size_t next = 0;
+    Stop stop;
 };
 
-QString colourName(QRgb farbe)
+QString colourName(QRgb roleColour)
 {
-    return QColor(farbe).name();
+    return QColor(roleColour).name();
 }
 
 // What differs between the window, as its backing store shows it, and the stop worked out.
-QString screenDiffersFrom(TForm1 &form, const Stop &halt)
+QString screenDiffersFrom(TForm1 &form, const Stop &stop)
 {
     QCoreApplication::processEvents();
-    const QImage bild = flushed(form).convertToFormat(QImage::Format_RGB32);
-    if (bild.isNull())
+    const QImage picture = flushed(form).convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull())
         return u"the window has no backing store image to read"_s;
-    for (int zeile = 0; zeile < TStringGrid::RowCount; ++zeile) {
-        for (int spalte = 0; spalte < TStringGrid::ColCount; ++spalte) {
-            const QString text = halt.cell(spalte, zeile);
-            if (form.SG->cell(spalte, zeile) != text) {
-                return u"cell (%1,%2) holds \"%3\" instead of \"%4\""_s.arg(spalte).arg(zeile).arg(
-                    form.SG->cell(spalte, zeile), text);
+    for (int row = 0; row < TStringGrid::RowCount; ++row) {
+        for (int column = 0; column < TStringGrid::ColCount; ++column) {
+            const QString text = stop.cell(column, row);
+            if (form.SG->cell(column, row) != text) {
+                return u"cell (%1,%2) holds \"%3\" instead of \"%4\""_s.arg(column).arg(row).arg(
+                    form.SG->cell(column, row), text);
             }
-            if ((inkIn(bild, cellOnForm(form, spalte, zeile)) > 0) != !text.isEmpty()) {
-                return u"cell (%1,%2) shows %3 on the screen"_s.arg(spalte).arg(zeile).arg(
+            if ((inkIn(picture, cellOnForm(form, column, row)) > 0) != !text.isEmpty()) {
+                return u"cell (%1,%2) shows %3 on the screen"_s.arg(column).arg(row).arg(
                     text.isEmpty() ? u"ink"_s : u"no text"_s);
             }
         }
     }
-    const QPoint mitte = form.Shape1->mapTo(&form, form.Shape1->rect().center());
-    if (form.Shape1->brushColor() != halt.lampe || bild.pixel(mitte) != toRgb(halt.lampe)) {
+    const QPoint lampCentre = form.Shape1->mapTo(&form, form.Shape1->rect().center());
+    if (form.Shape1->brushColor() != stop.lamp || picture.pixel(lampCentre) != toRgb(stop.lamp)) {
         return u"the lamp is %1 and shows %2 instead of %3"_s.arg(
-            colourName(toRgb(form.Shape1->brushColor())), colourName(bild.pixel(mitte)),
-            colourName(toRgb(halt.lampe)));
+            colourName(toRgb(form.Shape1->brushColor())), colourName(picture.pixel(lampCentre)),
+            colourName(toRgb(stop.lamp)));
     }
-    if (form.ZugNrEdit->text() != QString::number(halt.zuege))
-        return u"the counter reads %1 instead of %2"_s.arg(form.ZugNrEdit->text()).arg(halt.zuege);
-    if (form.StartBtn->text() != halt.startText || !form.StartBtn->isEnabled())
+    if (form.ZugNrEdit->text() != QString::number(stop.moves))
+        return u"the counter reads %1 instead of %2"_s.arg(form.ZugNrEdit->text()).arg(stop.moves);
+    if (form.StartBtn->text() != stop.startText || !form.StartBtn->isEnabled())
         return u"Start reads \"%1\", %2"_s.arg(
             form.StartBtn->text(), form.StartBtn->isEnabled() ? u"enabled"_s : u"disabled"_s);
-    QWidget *const fokus = halt.abgebrochen || halt.zuege == 0
-                               ? static_cast<QWidget *>(form.StartBtn)
-                               : form.AbbruchBtn;
+    QWidget *const fokus =
+        stop.aborted || stop.moves == 0 ? static_cast<QWidget *>(form.StartBtn) : form.AbbruchBtn;
     if (QApplication::focusWidget() != fokus)
         return u"the focus is not on %1"_s.arg(fokus->objectName());
     // The counter, the buttons and everything else show what they hold, as a full repaint would.
-    if (bild != form.grab().toImage().convertToFormat(QImage::Format_RGB32))
-        return u"the screen differs from a full repaint"_s;
-    return {};
+    return differsFromAFullRepaint(form);
 }
 } // namespace
 
@@ -347,7 +346,7 @@ void PictureTest::initTestCase()
 
 void PictureTest::firstSolutionAsPainted_data()
 {
-    QTest::addColumn<bool>("neuGemalt");
+    QTest::addColumn<bool>("repainted");
 
     QTest::newRow("painted anew by grab()") << true;
     QTest::newRow("as flushed to the screen") << false;
@@ -355,35 +354,35 @@ void PictureTest::firstSolutionAsPainted_data()
 
 void PictureTest::firstSolutionAsPainted()
 {
-    QFETCH(bool, neuGemalt);
+    QFETCH(bool, repainted);
     FormFixture fixture;
     TForm1 &form = fixture.form();
     fixture.setMoveTime(0);
     QCOMPARE(fixture.pressStart(), 876);
-    const QImage bild = neuGemalt ? form.grab().toImage() : flushed(form);
-    QVERIFY2(!bild.isNull(), "the window has no backing store image to read");
-    const QPalette farben = form.SG->palette();
+    const QImage picture = repainted ? form.grab().toImage() : flushed(form);
+    QVERIFY2(!picture.isNull(), "the window has no backing store image to read");
+    const QPalette palette = form.SG->palette();
 
-    const QPoint lampe = form.Shape1->mapTo(&form, form.Shape1->rect().center());
-    QCOMPARE(QColor(bild.pixel(lampe)), QColor(toRgb(clLime)));
+    const QPoint lampCentre = form.Shape1->mapTo(&form, form.Shape1->rect().center());
+    QCOMPARE(QColor(picture.pixel(lampCentre)), QColor(toRgb(clLime)));
 
-    for (int spalte = 1; spalte <= 8; ++spalte) {
-        QCOMPARE(inkIn(bild, cellOnForm(form, spalte, 0)), 0);
-        for (int zeile = 1; zeile <= 8; ++zeile) {
-            const bool dame = Stellung[spalte] == zeile;
-            QVERIFY2((inkIn(bild, cellOnForm(form, spalte, zeile)) > 0) == dame,
-                     qPrintable(u"cell %1,%2"_s.arg(spalte).arg(zeile)));
+    for (int column = 1; column <= 8; ++column) {
+        QCOMPARE(inkIn(picture, cellOnForm(form, column, 0)), 0);
+        for (int row = 1; row <= 8; ++row) {
+            const bool queen = Stellung[column] == row;
+            QVERIFY2((inkIn(picture, cellOnForm(form, column, row)) > 0) == queen,
+                     qPrintable(u"cell %1,%2"_s.arg(column).arg(row)));
         }
     }
     // The grid is disabled, yet painted from the active colours.
-    const QRect aktuell = cellOnForm(form, 1, 1);
-    QCOMPARE(QColor(bild.pixel(aktuell.bottomRight())),
-             farben.color(QPalette::Active, QPalette::Highlight));
-    QCOMPARE(QColor(bild.pixel(cellOnForm(form, 2, 2).bottomRight())),
-             farben.color(QPalette::Active, QPalette::Base));
-    QCOMPARE(QColor(bild.pixel(cellOnForm(form, 0, 3).bottomRight())),
-             farben.color(QPalette::Active, QPalette::Button));
-    QVERIFY(inkIn(bild, cellOnForm(form, 0, 3)) > 0);
+    const QRect current = cellOnForm(form, 1, 1);
+    QCOMPARE(QColor(picture.pixel(current.bottomRight())),
+             palette.color(QPalette::Active, QPalette::Highlight));
+    QCOMPARE(QColor(picture.pixel(cellOnForm(form, 2, 2).bottomRight())),
+             palette.color(QPalette::Active, QPalette::Base));
+    QCOMPARE(QColor(picture.pixel(cellOnForm(form, 0, 3).bottomRight())),
+             palette.color(QPalette::Active, QPalette::Button));
+    QVERIFY(inkIn(picture, cellOnForm(form, 0, 3)) > 0);
 }
 
 void PictureTest::everyMoveRepaintsWhatItWrote()
@@ -403,7 +402,7 @@ void PictureTest::everyMoveRepaintsWhatItWrote()
 void PictureTest::movesLeaveTheScreenAsAFullRepaint_data()
 {
     QTest::addColumn<int>("starts");
-    QTest::addColumn<int>("abbruchImZug");
+    QTest::addColumn<int>("abortInMove");
 
     QTest::newRow("the first solution") << 1 << 0;
     QTest::newRow("the first ten solutions") << 10 << 0;
@@ -416,12 +415,12 @@ void PictureTest::movesLeaveTheScreenAsAFullRepaint_data()
 void PictureTest::movesLeaveTheScreenAsAFullRepaint()
 {
     QFETCH(int, starts);
-    QFETCH(int, abbruchImZug);
+    QFETCH(int, abortInMove);
     FormFixture fixture;
     TForm1 &form = fixture.form();
     fixture.setMoveTime(0);
-    if (abbruchImZug > 0)
-        fixture.clickDuringMove(abbruchImZug, form.AbbruchBtn);
+    if (abortInMove > 0)
+        fixture.clickDuringMove(abortInMove, form.AbbruchBtn);
     for (int start = 0; start < starts; ++start)
         QVERIFY(fixture.pressStart() > 0);
     // What the last column step changed after its last move (the Start button) shows too.
@@ -447,35 +446,35 @@ void PictureTest::countShowsEveryDigitWhole()
     QFETCH(bool, selected);
     FormFixture fixture;
     TForm1 &form = fixture.form();
-    TIntEdit &feld = *form.ZugNrEdit;
-    feld.setNumber(count);
+    TIntEdit &field = *form.ZugNrEdit;
+    field.setNumber(count);
     if (selected) {
-        feld.setFocus(Qt::TabFocusReason);
-        feld.selectAll();
+        field.setFocus(Qt::TabFocusReason);
+        field.selectAll();
     }
-    QCOMPARE(feld.hasSelectedText(), selected);
+    QCOMPARE(field.hasSelectedText(), selected);
     QCoreApplication::processEvents();
-    const QImage bild = flushed(form);
-    QVERIFY2(!bild.isNull(), "the window has no backing store image to read");
+    const QImage picture = flushed(form);
+    QVERIFY2(!picture.isNull(), "the window has no backing store image to read");
 
     // Inside the field's edge, every digit stands apart from its neighbours and the last one
     // ends before the edge: cut off there, it would touch it or be missing.
-    const QRect innen =
-        feld.rect().marginsRemoved(feld.textMargins()).translated(feld.mapTo(&form, QPoint()));
-    const QPalette farben = feld.palette();
-    QColor hintergrund = farben.color(QPalette::Active, QPalette::Base);
-    QColor schrift = farben.color(QPalette::Active, QPalette::Text);
-    QRect ziffernfeld = innen;
+    const QRect inside =
+        field.rect().marginsRemoved(field.textMargins()).translated(field.mapTo(&form, QPoint()));
+    const QPalette palette = field.palette();
+    QColor background = palette.color(QPalette::Active, QPalette::Base);
+    QColor textColour = palette.color(QPalette::Active, QPalette::Text);
+    QRect digitArea = inside;
     if (selected) {
-        hintergrund = farben.color(QPalette::Active, QPalette::Highlight);
-        schrift = farben.color(QPalette::Active, QPalette::HighlightedText);
-        ziffernfeld = areaOf(bild, innen, hintergrund);
+        background = palette.color(QPalette::Active, QPalette::Highlight);
+        textColour = palette.color(QPalette::Active, QPalette::HighlightedText);
+        digitArea = areaOf(picture, inside, background);
     }
-    const auto ziffern = inkColumns(bild, ziffernfeld, hintergrund, schrift);
-    QCOMPARE(ziffern.size(), QString::number(count).size());
-    QVERIFY2(ziffern.last().second < innen.right(),
-             qPrintable(u"the last digit reaches column %1 of %2"_s.arg(ziffern.last().second)
-                            .arg(innen.right())));
+    const auto digits = inkColumns(picture, digitArea, background, textColour);
+    QCOMPARE(digits.size(), QString::number(count).size());
+    QVERIFY2(digits.last().second < inside.right(),
+             qPrintable(u"the last digit reaches column %1 of %2"_s.arg(digits.last().second)
+                            .arg(inside.right())));
 }
 
 void PictureTest::aWriteToRowNineChangesNothing()
@@ -483,71 +482,73 @@ void PictureTest::aWriteToRowNineChangesNothing()
     FormFixture fixture;
     TForm1 &form = fixture.form();
     QCoreApplication::processEvents();
-    const Written texteVorher(form);
-    const QImage vorher = form.grab().toImage();
-    PaintLog gitter(*form.SG);
+    const Written textsBefore(form);
+    const QImage before = form.grab().toImage();
+    PaintLog gridLog(*form.SG);
 
     form.SG->setCell(1, 9, u"D"_s);
     form.SG->setCell(9, 1, u"D"_s);
     QCoreApplication::processEvents();
 
     // No cell of the grid took the text, and nothing was marked for repainting.
-    QVERIFY(Written(form).zellen == texteVorher.zellen);
-    QVERIFY2(gitter.painted.isEmpty(), "the grid was repainted");
-    QCOMPARE(form.grab().toImage(), vorher);
+    QVERIFY(Written(form).cells == textsBefore.cells);
+    QVERIFY2(gridLog.painted.isEmpty(), "the grid was repainted");
+    QCOMPARE(form.grab().toImage(), before);
 }
 
 void PictureTest::firstLookOnScreen()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
-    const QString abweichung = screenDiffersFrom(form, Stop{});
-    QVERIFY2(abweichung.isEmpty(), qPrintable(abweichung));
+    const QString mismatch = screenDiffersFrom(form, Stop{});
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
     // Fixed cells are raised: lit at the top and left, shaded at the bottom and right, where the
     // border lets these show, with black lines; board cells are flat, with silver lines.
-    const QImage bild = flushed(form).convertToFormat(QImage::Format_RGB32);
-    const QPalette farben = form.SG->palette();
-    const auto farbe = [&farben](QPalette::ColorRole role) {
-        return farben.color(QPalette::Active, role).rgb();
+    const QImage picture = flushed(form).convertToFormat(QImage::Format_RGB32);
+    const QPalette palette = form.SG->palette();
+    const auto roleColour = [&palette](QPalette::ColorRole role) {
+        return palette.color(QPalette::Active, role).rgb();
     };
-    QVERIFY(farbe(QPalette::Light) != farbe(QPalette::Button));
-    QVERIFY(farbe(QPalette::Dark) != farbe(QPalette::Button));
-    const QPoint ursprung = form.SG->mapTo(&form, QPoint());
-    for (int zeile = 0; zeile < TStringGrid::RowCount; ++zeile) {
-        for (int spalte = 0; spalte < TStringGrid::ColCount; ++spalte) {
-            const bool fest = spalte == 0 || zeile == 0;
-            const QRect ganz = form.SG->cellRect(spalte, zeile).translated(ursprung);
-            const QRect sichtbar = cellInGrid(form, spalte, zeile).translated(ursprung);
-            const QPoint innen = sichtbar.bottomRight() - QPoint(1, 1);
-            QList<std::pair<QPoint, QRgb>> erwartet;
-            if (fest) {
-                erwartet << std::pair{innen, farbe(QPalette::Button)}
-                         << std::pair{QPoint(ganz.center().x(), ganz.top()), farbe(QPalette::Light)}
-                         << std::pair{QPoint(ganz.left(), ganz.center().y()),
-                                      farbe(QPalette::Light)};
-                if (sichtbar.bottom() == ganz.bottom())
-                    erwartet << std::pair{QPoint(ganz.center().x(), ganz.bottom()),
-                                          farbe(QPalette::Dark)};
-                if (sichtbar.right() == ganz.right())
-                    erwartet << std::pair{QPoint(ganz.right(), ganz.center().y()),
-                                          farbe(QPalette::Dark)};
+    QVERIFY(roleColour(QPalette::Light) != roleColour(QPalette::Button));
+    QVERIFY(roleColour(QPalette::Dark) != roleColour(QPalette::Button));
+    const QPoint origin = form.SG->mapTo(&form, QPoint());
+    for (int row = 0; row < TStringGrid::RowCount; ++row) {
+        for (int column = 0; column < TStringGrid::ColCount; ++column) {
+            const bool fixed = column == 0 || row == 0;
+            const QRect whole = form.SG->cellRect(column, row).translated(origin);
+            const QRect visible = cellInGrid(form, column, row).translated(origin);
+            const QPoint inside = visible.bottomRight() - QPoint(1, 1);
+            QList<std::pair<QPoint, QRgb>> expected;
+            if (fixed) {
+                expected << std::pair{inside, roleColour(QPalette::Button)}
+                         << std::pair{QPoint(whole.center().x(), whole.top()),
+                                      roleColour(QPalette::Light)}
+                         << std::pair{QPoint(whole.left(), whole.center().y()),
+                                      roleColour(QPalette::Light)};
+                if (visible.bottom() == whole.bottom())
+                    expected << std::pair{QPoint(whole.center().x(), whole.bottom()),
+                                          roleColour(QPalette::Dark)};
+                if (visible.right() == whole.right())
+                    expected << std::pair{QPoint(whole.right(), whole.center().y()),
+                                          roleColour(QPalette::Dark)};
             } else {
-                const bool aktuell = spalte == 1 && zeile == 1;
-                erwartet << std::pair{ganz.topLeft(),
-                                      farbe(aktuell ? QPalette::Highlight : QPalette::Base)}
-                         << std::pair{innen, farbe(aktuell ? QPalette::Highlight : QPalette::Base)};
+                const bool current = column == 1 && row == 1;
+                expected << std::pair{whole.topLeft(),
+                                      roleColour(current ? QPalette::Highlight : QPalette::Base)}
+                         << std::pair{inside,
+                                      roleColour(current ? QPalette::Highlight : QPalette::Base)};
             }
-            if (sichtbar.right() == ganz.right())
-                erwartet << std::pair{QPoint(ganz.right() + 1, ganz.center().y()),
-                                      fest ? toRgb(clBlack) : toRgb(clSilver)};
-            for (const auto &[punkt, rgb] : erwartet) {
-                QVERIFY2(bild.pixel(punkt) == rgb,
-                         qPrintable(u"cell (%1,%2) at (%3,%4): %5 instead of %6"_s.arg(spalte)
-                                        .arg(zeile)
-                                        .arg(punkt.x() - ganz.left())
-                                        .arg(punkt.y() - ganz.top())
-                                        .arg(colourName(bild.pixel(punkt)), colourName(rgb))));
+            if (visible.right() == whole.right())
+                expected << std::pair{QPoint(whole.right() + 1, whole.center().y()),
+                                      fixed ? toRgb(clBlack) : toRgb(clSilver)};
+            for (const auto &[point, rgb] : expected) {
+                QVERIFY2(picture.pixel(point) == rgb,
+                         qPrintable(u"cell (%1,%2) at (%3,%4): %5 instead of %6"_s.arg(column)
+                                        .arg(row)
+                                        .arg(point.x() - whole.left())
+                                        .arg(point.y() - whole.top())
+                                        .arg(colourName(picture.pixel(point)), colourName(rgb))));
             }
         }
     }
@@ -556,38 +557,38 @@ void PictureTest::firstLookOnScreen()
 void PictureTest::everyKindOfStopOnScreen_data()
 {
     // The move during which Abbruch is clicked, for each Start in turn; 0 for none.
-    QTest::addColumn<QList<int>>("abbrueche");
+    QTest::addColumn<QList<int>>("aborts");
 
     QTest::newRow("a solution") << QList<int>{0};
     QTest::newRow("an abort after an advance") << QList<int>{2};
     QTest::newRow("an abort after a backtrack, then weiter") << QList<int>{61, 0};
     QTest::newRow("an abort with seven queens, then weiter") << QList<int>{871, 0};
     QTest::newRow("an abort in the first move of three Starts in turn") << QList<int>{869, 1, 1, 1};
-    QList<int> rundgang(93, 0);
-    QTest::newRow("the start over after the 92nd solution") << rundgang;
-    rundgang.back() = 866; // the first move from the empty board again
-    QTest::newRow("an abort at the start over") << rundgang;
+    QList<int> roundTrip(93, 0);
+    QTest::newRow("the start over after the 92nd solution") << roundTrip;
+    roundTrip.back() = 866; // the first move from the empty board again
+    QTest::newRow("an abort at the start over") << roundTrip;
 }
 
 // At every stop the screen shows what the search reached, as worked out from the order of the
 // trials alone: all cells, the lamp, the counter, the Start button and the focus.
 void PictureTest::everyKindOfStopOnScreen()
 {
-    QFETCH(QList<int>, abbrueche);
+    QFETCH(QList<int>, aborts);
     FormFixture fixture;
     TForm1 &form = fixture.form();
     fixture.setMoveTime(0);
-    Reference referenz;
-    QCOMPARE(referenz.roundLength(), 15398); // 14,533 moves to the 92nd solution, 1,741 on
-    for (qsizetype i = 0; i < abbrueche.size(); ++i) {
-        if (abbrueche[i] > 0)
-            fixture.clickDuringMove(abbrueche[i], form.AbbruchBtn);
+    Reference reference;
+    QCOMPARE(reference.roundLength(), 15398); // 14,533 moves to the 92nd solution, 1,741 on
+    for (qsizetype i = 0; i < aborts.size(); ++i) {
+        if (aborts[i] > 0)
+            fixture.clickDuringMove(aborts[i], form.AbbruchBtn);
         fixture.pressStart();
-        const Stop &halt = referenz.start(abbrueche[i]);
-        const QString abweichung = screenDiffersFrom(form, halt);
+        const Stop &stop = reference.start(aborts[i]);
+        const QString mismatch = screenDiffersFrom(form, stop);
         QVERIFY2(
-            abweichung.isEmpty(),
-            qPrintable(u"at stop %1 (%2 moves): %3"_s.arg(i + 1).arg(halt.zuege).arg(abweichung)));
+            mismatch.isEmpty(),
+            qPrintable(u"at stop %1 (%2 moves): %3"_s.arg(i + 1).arg(stop.moves).arg(mismatch)));
     }
 }
 

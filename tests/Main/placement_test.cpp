@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "FormFixture.h"
+#include "Positions.h"
 
 #include <QTest>
 
@@ -21,8 +21,8 @@ private Q_SLOTS:
 
 void PlacementTest::judgesEveryPairAndSetsTheLamp_data()
 {
-    QTest::addColumn<TStellung>("stellung");
-    QTest::addColumn<int>("anzahl");
+    QTest::addColumn<TStellung>("position");
+    QTest::addColumn<int>("count");
     QTest::addColumn<bool>("ok");
 
     QTest::newRow("empty board") << TStellung{} << 0 << true;
@@ -42,14 +42,14 @@ void PlacementTest::judgesEveryPairAndSetsTheLamp_data()
 
 void PlacementTest::judgesEveryPairAndSetsTheLamp()
 {
-    QFETCH(TStellung, stellung);
-    QFETCH(int, anzahl);
+    QFETCH(TStellung, position);
+    QFETCH(int, count);
     QFETCH(bool, ok);
     TForm1 form;
 
-    QCOMPARE(form.Anzahl(stellung), anzahl);
+    QCOMPARE(form.Anzahl(position), count);
     form.Shape1->setBrushColor(ok ? clRed : clLime);
-    QCOMPARE(form.stellungOK(stellung), ok);
+    QCOMPARE(form.stellungOK(position), ok);
     QCOMPARE(form.Shape1->brushColor(), ok ? clLime : clRed);
 }
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "SearchChecks.h"
+#include "Solutions.h"
 
 #include <QApplication>
 #include <QTest>
@@ -12,23 +14,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString ersteLoesung = u"15863724"_s;
-const QString zweiteLoesung = u"16837425"_s;
+const QString FirstSolution = u"15863724"_s;
+const QString SecondSolution = u"16837425"_s;
 
 // A move as "(column,row) lamp".
-QString moveText(int spalte, int zeile, TColor lampe)
+QString moveText(int column, int row, TColor lamp)
 {
-    return u"(%1,%2) %3"_s.arg(spalte).arg(zeile).arg(lampe == clRed ? u"red"_s : u"lime"_s);
+    return u"(%1,%2) %3"_s.arg(column).arg(row).arg(lamp == clRed ? u"red"_s : u"lime"_s);
 }
 
 // Records every move as the lamp judges it: the newest queen stands in the highest column.
-void recordMoves(TForm1 &form, QStringList &zuege)
+void recordMoves(TForm1 &form, QStringList &moves)
 {
-    QObject::connect(form.Shape1, &TShape::brushColorSet, &form, [&zuege](TColor lampe) {
-        int spalte = 8;
-        while (spalte > 1 && Stellung[spalte] == 0)
-            --spalte;
-        zuege << moveText(spalte, Stellung[spalte], lampe);
+    QObject::connect(form.Shape1, &TShape::brushColorSet, &form, [&moves](TColor lamp) {
+        const int column = newestColumn(Stellung);
+        moves << moveText(column, Stellung[column], lamp);
     });
 }
 
@@ -77,70 +77,64 @@ void SearchTest::cleanup()
 
 void SearchTest::showsEverySolutionInOrderAndStartsOver()
 {
-    const QStringList erwartet = allSolutions();
-    QCOMPARE(erwartet.size(), 92);
+    const QStringList expected = allSolutions();
+    QCOMPARE(expected.size(), 92);
 
-    QStringList gezeigt;
-    std::vector<int> zuege;
+    QStringList shown;
+    std::vector<int> moves;
     for (int n = 0; n < 92; ++n) {
-        zuege.push_back(fixture->pressStart());
+        moves.push_back(fixture->pressStart());
         // Each is checked against the list found without the window; the lamp shows it free.
         QCOMPARE(fixture->form().Shape1->brushColor(), clLime);
-        gezeigt << rowsOf(Stellung);
+        shown << rowsOf(Stellung);
     }
-    QCOMPARE(gezeigt, erwartet);
+    QCOMPARE(shown, expected);
 
-    QCOMPARE(zuege[0], 876);
-    QCOMPARE(zuege[1], 260);
-    QCOMPARE(gezeigt[32], u"42736851"_s);
-    QCOMPARE(zuege[32], 5);
-    QCOMPARE(*std::min_element(zuege.begin(), zuege.end()), 5);
-    QCOMPARE(gezeigt[88], u"82417536"_s);
-    QCOMPARE(zuege[88], 500);
-    QCOMPARE(*std::max_element(zuege.begin() + 1, zuege.end()), 500);
-    QCOMPARE(std::accumulate(zuege.begin(), zuege.end(), 0), 14533);
+    QCOMPARE(moves[0], 876);
+    QCOMPARE(moves[1], 260);
+    QCOMPARE(shown[32], u"42736851"_s);
+    QCOMPARE(moves[32], 5);
+    QCOMPARE(*std::min_element(moves.begin(), moves.end()), 5);
+    QCOMPARE(shown[88], u"82417536"_s);
+    QCOMPARE(moves[88], 500);
+    QCOMPARE(*std::max_element(moves.begin() + 1, moves.end()), 500);
+    QCOMPARE(std::accumulate(moves.begin(), moves.end(), 0), 14533);
 
     QCOMPARE(fixture->pressStart(), 1741);
-    QCOMPARE(rowsOf(Stellung), ersteLoesung);
+    QCOMPARE(rowsOf(Stellung), FirstSolution);
 }
 
 void SearchTest::firstMovesAndTheFirstSolution()
 {
     TForm1 &form = fixture->form();
-    QStringList zuege;
-    recordMoves(form, zuege);
+    QStringList moves;
+    recordMoves(form, moves);
 
     QCOMPARE(fixture->pressStart(), 876);
 
-    QStringList erwartet{moveText(1, 1, clLime), moveText(2, 1, clRed), moveText(2, 2, clRed),
+    QStringList expected{moveText(1, 1, clLime), moveText(2, 1, clRed), moveText(2, 2, clRed),
                          moveText(2, 3, clLime)};
-    const auto rot = [&erwartet](int spalte, int von, int bis) {
-        for (int zeile = von; zeile <= bis; ++zeile)
-            erwartet << moveText(spalte, zeile, clRed);
+    const auto redMoves = [&expected](int column, int from, int to) {
+        for (int row = from; row <= to; ++row)
+            expected << moveText(column, row, clRed);
     };
-    rot(3, 1, 4);
-    erwartet << moveText(3, 5, clLime);
-    rot(4, 1, 1);
-    erwartet << moveText(4, 2, clLime);
-    rot(5, 1, 3);
-    erwartet << moveText(5, 4, clLime);
-    rot(6, 1, 8);
-    rot(5, 5, 7);
-    erwartet << moveText(5, 8, clLime);
-    rot(6, 1, 8);
-    rot(4, 3, 3);
-    QCOMPARE(erwartet.size(), 36);
-    QCOMPARE(zuege.size(), 876);
-    QCOMPARE(zuege.first(36), erwartet);
+    redMoves(3, 1, 4);
+    expected << moveText(3, 5, clLime);
+    redMoves(4, 1, 1);
+    expected << moveText(4, 2, clLime);
+    redMoves(5, 1, 3);
+    expected << moveText(5, 4, clLime);
+    redMoves(6, 1, 8);
+    redMoves(5, 5, 7);
+    expected << moveText(5, 8, clLime);
+    redMoves(6, 1, 8);
+    redMoves(4, 3, 3);
+    QCOMPARE(expected.size(), 36);
+    QCOMPARE(moves.size(), 876);
+    QCOMPARE(moves.first(36), expected);
 
-    QCOMPARE(rowsOf(Stellung), ersteLoesung);
-    for (int spalte = 1; spalte <= 8; ++spalte) {
-        QCOMPARE(form.SG->cell(spalte, 0), QString());
-        QCOMPARE(form.SG->cell(0, spalte), QString::number(spalte));
-        for (int zeile = 1; zeile <= 8; ++zeile)
-            QCOMPARE(form.SG->cell(spalte, zeile), zeile == Stellung[spalte] ? u"D"_s : QString());
-    }
-    QCOMPARE(form.SG->cell(0, 0), QString());
+    QCOMPARE(rowsOf(Stellung), FirstSolution);
+    QCOMPARE(boardMismatch(*form.SG, Stellung), QString());
     QCOMPARE(form.Shape1->brushColor(), clLime);
     QCOMPARE(form.ZugNrEdit->text(), u"876"_s);
     QCOMPARE(form.StartBtn->text(), u"weiter"_s);
@@ -154,54 +148,54 @@ void SearchTest::resumesAfterASeventhQueenInRowEight()
     while (rowsOf(Stellung) != u"35714286"_s)
         QVERIFY(fixture->pressStart() > 0);
 
-    bool ersterZug = true;
+    bool firstMove = true;
     QObject::connect(form.Shape1, &TShape::brushColorSet, &form, [&] {
-        if (!std::exchange(ersterZug, false))
+        if (!std::exchange(firstMove, false))
             return;
         QCOMPARE(rowsOf(Stellung), u"357143"_s);
         QCOMPARE(form.SG->cell(6, 2), QString());
         QCOMPARE(form.SG->cell(7, 8), QString());
         QCOMPARE(form.SG->cell(8, 6), QString());
-        for (int spalte = 7; spalte <= 8; ++spalte)
-            QCOMPARE(form.SG->cell(spalte, 0), u"D"_s);
+        for (int column = 7; column <= 8; ++column)
+            QCOMPARE(form.SG->cell(column, 0), u"D"_s);
     });
     fixture->pressStart();
-    QVERIFY(!ersterZug);
+    QVERIFY(!firstMove);
 }
 
 void SearchTest::abortStopsAtTheNextColumnStep_data()
 {
-    QTest::addColumn<int>("abbruchImZug");
-    QTest::addColumn<int>("zuege");
-    QTest::addColumn<QString>("stellung");
-    QTest::addColumn<int>("weitereZuege");
-    QTest::addColumn<QString>("weiter");
+    QTest::addColumn<int>("abortInMove");
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<QString>("placement");
+    QTest::addColumn<int>("movesOnContinuing");
+    QTest::addColumn<QString>("solutionOnContinuing");
 
-    QTest::newRow("move 1") << 1 << 1 << u"1"_s << 875 << ersteLoesung;
-    QTest::newRow("move 2") << 2 << 4 << u"13"_s << 872 << ersteLoesung;
-    QTest::newRow("move 871") << 871 << 872 << u"1586372"_s << 260 << zweiteLoesung;
-    QTest::newRow("move 872") << 872 << 872 << u"1586372"_s << 260 << zweiteLoesung;
-    QTest::newRow("move 873") << 873 << 876 << ersteLoesung << 260 << zweiteLoesung;
-    QTest::newRow("move 876") << 876 << 876 << ersteLoesung << 260 << zweiteLoesung;
+    QTest::newRow("move 1") << 1 << 1 << u"1"_s << 875 << FirstSolution;
+    QTest::newRow("move 2") << 2 << 4 << u"13"_s << 872 << FirstSolution;
+    QTest::newRow("move 871") << 871 << 872 << u"1586372"_s << 260 << SecondSolution;
+    QTest::newRow("move 872") << 872 << 872 << u"1586372"_s << 260 << SecondSolution;
+    QTest::newRow("move 873") << 873 << 876 << FirstSolution << 260 << SecondSolution;
+    QTest::newRow("move 876") << 876 << 876 << FirstSolution << 260 << SecondSolution;
 }
 
 void SearchTest::abortStopsAtTheNextColumnStep()
 {
-    QFETCH(int, abbruchImZug);
-    QFETCH(int, zuege);
-    QFETCH(QString, stellung);
-    QFETCH(int, weitereZuege);
-    QFETCH(QString, weiter);
+    QFETCH(int, abortInMove);
+    QFETCH(int, moves);
+    QFETCH(QString, placement);
+    QFETCH(int, movesOnContinuing);
+    QFETCH(QString, solutionOnContinuing);
     TForm1 &form = fixture->form();
 
-    fixture->clickDuringMove(abbruchImZug, form.AbbruchBtn);
-    QCOMPARE(fixture->pressStart(), zuege);
-    QCOMPARE(rowsOf(Stellung), stellung);
+    fixture->clickDuringMove(abortInMove, form.AbbruchBtn);
+    QCOMPARE(fixture->pressStart(), moves);
+    QCOMPARE(rowsOf(Stellung), placement);
     QVERIFY(form.StartBtn->isEnabled());
     QVERIFY(form.StartBtn->hasFocus());
 
-    QCOMPARE(fixture->pressStart(), weitereZuege);
-    QCOMPARE(rowsOf(Stellung), weiter);
+    QCOMPARE(fixture->pressStart(), movesOnContinuing);
+    QCOMPARE(rowsOf(Stellung), solutionOnContinuing);
 }
 
 void SearchTest::abortOutsideASearchChangesNothing()
@@ -215,7 +209,7 @@ void SearchTest::abortOutsideASearchChangesNothing()
     QCOMPARE(form.Shape1->brushColor(), clWhite);
 
     QCOMPARE(fixture->pressStart(), 876);
-    QCOMPARE(rowsOf(Stellung), ersteLoesung);
+    QCOMPARE(rowsOf(Stellung), FirstSolution);
 }
 
 void SearchTest::startWhileStoppingWaitsForTheRunningChain_data()
@@ -247,14 +241,14 @@ void SearchTest::startWhileStoppingWaitsForTheRunningChain()
     form.StartBtn->click();
 
     // One continuous search from rows 1 and 3 to the first solution, as after a later Start.
-    QCOMPARE(rowsOf(Stellung), ersteLoesung);
+    QCOMPARE(rowsOf(Stellung), FirstSolution);
     QCOMPARE(form.ZugNrEdit->number(), 872);
     // The disabled Start passed the focus to the window, where Enter presses nothing.
     QCOMPARE(afterQueuing, &form);
     QVERIFY(form.StartBtn->isEnabled());
     QVERIFY(form.AbbruchBtn->hasFocus());
     QCOMPARE(fixture->pressStart(), 260);
-    QCOMPARE(rowsOf(Stellung), zweiteLoesung);
+    QCOMPARE(rowsOf(Stellung), SecondSolution);
 }
 
 void SearchTest::aClickBeforeTheFirstActivationInitialisesFirst()
@@ -266,9 +260,9 @@ void SearchTest::aClickBeforeTheFirstActivationInitialisesFirst()
     TForm1 &form = fixture->form();
 
     QCOMPARE(fixture->clickStart(), 876);
-    QCOMPARE(rowsOf(Stellung), ersteLoesung);
-    for (int spalte = 1; spalte <= 8; ++spalte)
-        QCOMPARE(form.SG->cell(0, spalte), QString::number(spalte));
+    QCOMPARE(rowsOf(Stellung), FirstSolution);
+    for (int column = 1; column <= 8; ++column)
+        QCOMPARE(form.SG->cell(0, column), QString::number(column));
 }
 
 QTEST_MAIN(SearchTest)

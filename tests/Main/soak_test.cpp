@@ -21,59 +21,59 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Few enough for CI; SOAK_ACTIONS asks for more.
-constexpr int StandardAktionen = 3000;
+constexpr int DefaultActions = 3000;
 // While a search runs, the user acts during about one move in this many; while it is stopping,
 // during every other move, so that Start and Abbruch also meet in those few moves.
-constexpr int ZuegeJeAktion = 12;
-constexpr int ZuegeJeAktionBeimAnhalten = 2;
+constexpr int MovesPerAction = 12;
+constexpr int MovesPerActionWhileStopping = 2;
 
-enum class Aktion {
-    StartKlick,
-    AbbruchKlick,
+enum class Action {
+    StartClick,
+    AbbruchClick,
     Enter,
-    Leertaste,
+    Space,
     Tab,
     Backtab,
-    Hoch,
-    Runter,
-    FeldKlick,
-    Tippen,
-    Ruecktaste,
-    Ersetzen,
-    Schliessen,
+    Up,
+    Down,
+    FieldClick,
+    Type,
+    Backspace,
+    Replace,
+    Close,
 };
 
-struct Art
+struct Kind
 {
-    Aktion aktion;
-    double gewicht;
+    Action action;
+    double weight;
     const char *name;
 };
 
 // Keys go to whichever widget has the focus, as a user's keyboard does.
-constexpr std::array arten{
-    Art{Aktion::StartKlick, 6, "click Start"},
-    Art{Aktion::AbbruchKlick, 5, "click Abbruch"},
-    Art{Aktion::Enter, 4, "Enter"},
-    Art{Aktion::Leertaste, 2, "Space"},
-    Art{Aktion::Tab, 4, "Tab"},
-    Art{Aktion::Backtab, 2, "Backtab"},
-    Art{Aktion::Hoch, 3, "Up"},
-    Art{Aktion::Runter, 3, "Down"},
-    Art{Aktion::FeldKlick, 3, "click the move-time field"},
-    Art{Aktion::Tippen, 3, "type"},
-    Art{Aktion::Ruecktaste, 2, "Backspace"},
-    Art{Aktion::Ersetzen, 2, "select all and type"},
-    Art{Aktion::Schliessen, 0, "close the window"}, // only as the very last action
+constexpr std::array kinds{
+    Kind{Action::StartClick, 6, "click Start"},
+    Kind{Action::AbbruchClick, 5, "click Abbruch"},
+    Kind{Action::Enter, 4, "Enter"},
+    Kind{Action::Space, 2, "Space"},
+    Kind{Action::Tab, 4, "Tab"},
+    Kind{Action::Backtab, 2, "Backtab"},
+    Kind{Action::Up, 3, "Up"},
+    Kind{Action::Down, 3, "Down"},
+    Kind{Action::FieldClick, 3, "click the move-time field"},
+    Kind{Action::Type, 3, "type"},
+    Kind{Action::Backspace, 2, "Backspace"},
+    Kind{Action::Replace, 2, "select all and type"},
+    Kind{Action::Close, 0, "close the window"}, // only as the very last action
 };
 
-struct Protokolleintrag
+struct LogEntry
 {
-    int nr;
-    Aktion aktion;
-    bool imSuchlauf;
-    int zugNr;
-    QString getippt;
+    int index;
+    Action action;
+    bool inSearch;
+    int moveNumber;
+    QString typed;
 };
 
 // A user who, from a seed, presses the buttons, edits the move time and moves the focus, both
@@ -84,105 +84,102 @@ struct Protokolleintrag
 class Soak : public QObject
 {
 public:
-    Soak(TForm1 &form, std::uint32_t seed, int aktionen);
+    Soak(TForm1 &form, std::uint32_t seed, int actions);
 
-    void lauf();
+    void run();
 
-    QString fehler;
-    QString bilanz() const;
+    QString failure;
+    QString summary() const;
     // What the close request met: a search, one stopping with or without a Start pending, or none.
-    const QString &geschlossenWie() const { return wieGeschlossen; }
+    const QString &closedHow() const { return howClosed; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void bisAktionenVerbraucht();
-    void schliessenAmEnde();
+    void untilTheActionsAreSpent();
+    void closeAtTheEnd();
 
-    Aktion waehle();
-    void ausfuehren(Aktion aktion);
-    void spaeter(int schritte, Aktion aktion);
-    void schliessen();
-    void abarbeiten();
+    Action choose();
+    void perform(Action action);
+    void later(int steps, Action action);
+    void closeWindow();
+    void drain();
 
-    void atMove(TColor lampe);
-    void pruefeZug(TColor lampe);
-    void pruefeHalt();
-    void fehlschlag(const QString &was);
+    void atMove(TColor lamp);
+    void checkMove(TColor lamp);
+    void checkStop();
+    void fail(const QString &what);
 
     TForm1 &form;
-    FakeClock *uhr = nullptr;
+    FakeClock *clock = nullptr;
     const std::uint32_t seed;
     const int budget;
-    std::mt19937 zufall;
-    std::bernoulli_distribution handeltImZug{1.0 / ZuegeJeAktion};
-    std::bernoulli_distribution handeltBeimAnhalten{1.0 / ZuegeJeAktionBeimAnhalten};
-    QLineEdit *const zugzeitEingabe;
-    const bool mitProtokoll = qEnvironmentVariableIsSet("SOAK_TRACE");
+    std::mt19937 rng;
+    std::bernoulli_distribution actsInAMove{1.0 / MovesPerAction};
+    std::bernoulli_distribution actsWhileStopping{1.0 / MovesPerActionWhileStopping};
+    QLineEdit *const moveTimeInput;
+    const bool tracing = qEnvironmentVariableIsSet("SOAK_TRACE");
 
-    int getan = 0;
-    int unterwegs = 0;
-    int tiefe = 0;
-    std::deque<Protokolleintrag> protokoll;
+    int done = 0;
+    int pending = 0;
+    int depth = 0;
+    std::deque<LogEntry> log;
 
-    int erwarteterZug = 0;
-    bool startAmLeerlauf = false;
-    bool startVorgemerkt = false;
-    int zuegeSeitAbbruch = -1; // since the first abort of the running command, -1 for none
-    HoldTimeCheck haltezeit;
-    SolutionLedger buch;
+    int expectedMove = 0;
+    bool startAtRest = false;
+    bool startPending = false;
+    int movesSinceAbort = -1; // since the first abort of the running command, -1 for none
+    HoldTimeCheck holdTime;
+    SolutionLedger ledger;
 
-    bool schluss = false;
-    int schlussAktionen = 0;
-    bool schliessenGeplant = false;
-    bool geschlossen = false;
-    QString wieGeschlossen;
-    int zuegeNachSchliessen = 0;
+    bool finale = false;
+    int finalActions = 0;
+    bool closePlanned = false;
+    bool closed = false;
+    QString howClosed;
+    int movesAfterClose = 0;
 
-    int zuege = 0;
-    int aktionenImSuchlauf = 0;
-    int startsBeimAnhalten = 0;
-    int vorgemerkteAbgebrochen = 0;
+    int moves = 0;
+    int actionsInSearch = 0;
+    int startsWhileStopping = 0;
+    int pendingStartsCancelled = 0;
 };
 
-Soak::Soak(TForm1 &form, std::uint32_t seed, int aktionen)
-    : form(form), seed(seed), budget(aktionen), zufall(seed),
-      zugzeitEingabe(form.SpinEdit1->findChild<QLineEdit *>())
+Soak::Soak(TForm1 &form, std::uint32_t seed, int actions)
+    : form(form), seed(seed), budget(actions), rng(seed),
+      moveTimeInput(form.SpinEdit1->findChild<QLineEdit *>())
 {
     // Pauses cost no time, whatever the move time; near the wrap of the tick count, which the
     // pauses then cross.
-    auto clock =
-        std::make_unique<FakeClock>(std::numeric_limits<std::uint32_t>::max() - 50'000'000);
-    uhr = clock.get();
-    form.setTickClock(std::move(clock));
-    if (zugzeitEingabe) {
-        connect(zugzeitEingabe, &QLineEdit::textChanged, this,
-                [this] { haltezeit.moveTimeEdited(); });
+    clock = &installFakeClock(form, std::numeric_limits<std::uint32_t>::max() - 50'000'000);
+    if (moveTimeInput) {
+        connect(moveTimeInput, &QLineEdit::textChanged, this,
+                [this] { holdTime.moveTimeEdited(); });
     }
     connect(form.Shape1, &TShape::brushColorSet, this, &Soak::atMove);
     connect(form.ZugNrEdit, &TIntEdit::numberSet, this, [this](int number) {
         // The Start command resets the counter before it touches the board: the state is still
         // the one that the last chain of column steps left.
-        if (number != 0 || !fehler.isEmpty())
+        if (number != 0 || !failure.isEmpty())
             return;
-        pruefeHalt();
-        erwarteterZug = 0;
-        zuegeSeitAbbruch = -1;
+        checkStop();
+        expectedMove = 0;
+        movesSinceAbort = -1;
         // A Start command runs for a press at rest, or for one given while the search was
         // stopping once that search has ended; an abort in between cancels the latter.
-        if (startAmLeerlauf)
-            startAmLeerlauf = false;
-        else if (startVorgemerkt)
-            startVorgemerkt = false;
+        if (startAtRest)
+            startAtRest = false;
+        else if (startPending)
+            startPending = false;
         else
-            fehlschlag(u"a Start command began with no Start pending"_s);
+            fail(u"a Start command began with no Start pending"_s);
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *alt, QWidget *) {
-        const bool verlaesstFeld = alt == this->form.SpinEdit1 || alt == zugzeitEingabe;
-        const int wert = this->form.SpinEdit1->value();
-        if (verlaesstFeld && fehler.isEmpty() && (wert < 0 || wert > 1000))
-            fehlschlag(u"the move-time field keeps \"%1\" when left"_s.arg(zugzeitEingabe->text()));
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
+        const bool leavesTheField = old == this->form.SpinEdit1 || old == moveTimeInput;
+        const int value = this->form.SpinEdit1->value();
+        if (leavesTheField && failure.isEmpty() && (value < 0 || value > 1000))
+            fail(u"the move-time field keeps \"%1\" when left"_s.arg(moveTimeInput->text()));
     });
     qApp->installEventFilter(this);
 }
@@ -192,330 +189,324 @@ bool Soak::eventFilter(QObject *watched, QEvent *event)
     // An error box would wait for a user that is not there.
     if (event->type() == QEvent::Show) {
         if (auto *box = qobject_cast<QMessageBox *>(watched)) {
-            fehlschlag(u"an error box: %1"_s.arg(box->text()));
+            fail(u"an error box: %1"_s.arg(box->text()));
             QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
         }
     }
     return false;
 }
 
-void Soak::lauf()
+void Soak::run()
 {
-    if (!zugzeitEingabe)
-        return fehlschlag(u"the move-time field has no text field"_s);
-    bisAktionenVerbraucht();
-    if (fehler.isEmpty())
-        schliessenAmEnde();
+    if (!moveTimeInput)
+        return fail(u"the move-time field has no text field"_s);
+    untilTheActionsAreSpent();
+    if (failure.isEmpty())
+        closeAtTheEnd();
 }
 
-void Soak::bisAktionenVerbraucht()
+void Soak::untilTheActionsAreSpent()
 {
-    while (getan < budget && fehler.isEmpty()) {
-        ausfuehren(waehle());
-        abarbeiten();
-        if (!fehler.isEmpty())
+    while (done < budget && failure.isEmpty()) {
+        perform(choose());
+        drain();
+        if (!failure.isEmpty())
             break;
         // Between searches: the state is a stop, and Start can be pressed.
-        pruefeHalt();
+        checkStop();
         if (!form.StartBtn->isEnabled())
-            fehlschlag(u"Start is disabled while no search runs"_s);
-        if (startVorgemerkt)
-            fehlschlag(u"a Start given while the search was stopping never ran"_s);
-        zuegeSeitAbbruch = -1;
+            fail(u"Start is disabled while no search runs"_s);
+        if (startPending)
+            fail(u"a Start given while the search was stopping never ran"_s);
+        movesSinceAbort = -1;
     }
 }
 
-void Soak::schliessenAmEnde()
+void Soak::closeAtTheEnd()
 {
     // A last search, in which the user's last few actions are followed by the close request.
-    schluss = true;
-    schlussAktionen = std::uniform_int_distribution(0, 3)(zufall);
+    finale = true;
+    finalActions = std::uniform_int_distribution(0, 3)(rng);
     QTimer::singleShot(0, this, [this] {
-        ausfuehren(Aktion::StartKlick);
-        abarbeiten();
+        perform(Action::StartClick);
+        drain();
         // That search reached a solution before the close came: close with no search running.
-        if (!geschlossen)
-            ausfuehren(Aktion::Schliessen);
+        if (!closed)
+            perform(Action::Close);
     });
-    const int ergebnis = QApplication::exec();
-    if (ergebnis != 0)
-        fehlschlag(u"the program ended with %1"_s.arg(ergebnis));
-    if (!geschlossen)
-        fehlschlag(u"the program ended before the close request"_s);
+    const int result = QApplication::exec();
+    if (result != 0)
+        fail(u"the program ended with %1"_s.arg(result));
+    if (!closed)
+        fail(u"the program ended before the close request"_s);
     if (form.isVisible())
-        fehlschlag(u"the window is still open"_s);
-    if (zuegeNachSchliessen > 0)
-        fehlschlag(u"%1 moves after the close request"_s.arg(zuegeNachSchliessen));
+        fail(u"the window is still open"_s);
+    if (movesAfterClose > 0)
+        fail(u"%1 moves after the close request"_s.arg(movesAfterClose));
 }
 
-Aktion Soak::waehle()
+Action Soak::choose()
 {
-    static const auto gewichte = [] {
-        std::array<double, arten.size()> w{};
-        for (std::size_t i = 0; i < arten.size(); ++i)
-            w[i] = arten[i].gewicht;
+    static const auto weights = [] {
+        std::array<double, kinds.size()> w{};
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            w[i] = kinds[i].weight;
         return w;
     }();
-    std::discrete_distribution<std::size_t> art(gewichte.begin(), gewichte.end());
-    return arten[art(zufall)].aktion;
+    std::discrete_distribution<std::size_t> kind(weights.begin(), weights.end());
+    return kinds[kind(rng)].action;
 }
 
-void Soak::spaeter(int schritte, Aktion aktion)
+void Soak::later(int steps, Action action)
 {
     // Each step is one more round of message processing, so the action lands in this move's
     // processing, in its pause or in a later move.
-    ++unterwegs;
+    ++pending;
     QMetaObject::invokeMethod(
         this,
-        [this, schritte, aktion] {
-            --unterwegs;
-            if (schritte > 1)
-                spaeter(schritte - 1, aktion);
-            else if (fehler.isEmpty())
-                ausfuehren(aktion);
+        [this, steps, action] {
+            --pending;
+            if (steps > 1)
+                later(steps - 1, action);
+            else if (failure.isEmpty())
+                perform(action);
         },
         Qt::QueuedConnection);
 }
 
-void Soak::abarbeiten()
+void Soak::drain()
 {
-    while (unterwegs > 0)
+    while (pending > 0)
         QCoreApplication::processEvents();
 }
 
-void Soak::ausfuehren(Aktion aktion)
+void Soak::perform(Action action)
 {
     // A closed window takes no more input.
     if (!form.isVisible())
         return;
-    const bool imSuchlauf = tiefe > 0;
-    ++getan;
-    QWidget *const fokus = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
-    QString getippt;
-    if (aktion == Aktion::Tippen) {
+    const bool inSearch = depth > 0;
+    ++done;
+    QWidget *const focus = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
+    QString typed;
+    if (action == Action::Type) {
         // No space: on a focused button it would be a press of its own.
-        static const QString zeichen = u"0123456789-+.,x"_s;
-        std::uniform_int_distribution<qsizetype> welches(0, zeichen.size() - 1);
-        for (int n = std::uniform_int_distribution(1, 4)(zufall); n > 0; --n)
-            getippt += zeichen[welches(zufall)];
-    } else if (aktion == Aktion::Ersetzen) {
-        getippt = QString::number(std::uniform_int_distribution(-50, 1500)(zufall));
+        static const QString characters = u"0123456789-+.,x"_s;
+        std::uniform_int_distribution<qsizetype> which(0, characters.size() - 1);
+        for (int n = std::uniform_int_distribution(1, 4)(rng); n > 0; --n)
+            typed += characters[which(rng)];
+    } else if (action == Action::Replace) {
+        typed = QString::number(std::uniform_int_distribution(-50, 1500)(rng));
     }
-    const auto drueckt = [&](QAbstractButton *knopf, Aktion klick) {
-        const bool taste = aktion == Aktion::Enter || aktion == Aktion::Leertaste;
-        return knopf->isEnabled() && (aktion == klick || (taste && fokus == knopf));
+    const auto presses = [&](QAbstractButton *button, Action click) {
+        const bool key = action == Action::Enter || action == Action::Space;
+        return button->isEnabled() && (action == click || (key && focus == button));
     };
-    const bool startDruck = drueckt(form.StartBtn, Aktion::StartKlick);
-    if (drueckt(form.AbbruchBtn, Aktion::AbbruchKlick)) {
-        if (startVorgemerkt)
-            ++vorgemerkteAbgebrochen;
-        startVorgemerkt = false;
-        if (imSuchlauf && zuegeSeitAbbruch < 0)
-            zuegeSeitAbbruch = 0;
+    const bool startPressed = presses(form.StartBtn, Action::StartClick);
+    if (presses(form.AbbruchBtn, Action::AbbruchClick)) {
+        if (startPending)
+            ++pendingStartsCancelled;
+        startPending = false;
+        if (inSearch && movesSinceAbort < 0)
+            movesSinceAbort = 0;
     }
-    if (imSuchlauf)
-        ++aktionenImSuchlauf;
-    if (startDruck && imSuchlauf) {
+    if (inSearch)
+        ++actionsInSearch;
+    if (startPressed && inSearch) {
         // Start is enabled during a search only while it is stopping.
-        startVorgemerkt = true;
-        ++startsBeimAnhalten;
+        startPending = true;
+        ++startsWhileStopping;
     }
     // Every reset of the counter is seen, also one to the 0 it reads before the first Start.
-    if (startDruck && !imSuchlauf)
-        startAmLeerlauf = true;
-    const int zuegeVorher = zuege;
-    protokoll.push_back({getan, aktion, imSuchlauf, form.ZugNrEdit->number(), getippt});
-    if (protokoll.size() > 40)
-        protokoll.pop_front();
-    if (mitProtokoll) {
-        qInfo().noquote() << u"#%1 %2%3 %4 %5"_s.arg(getan)
-                                 .arg(imSuchlauf ? u"in move "_s : u"idle"_s)
-                                 .arg(imSuchlauf ? QString::number(form.ZugNrEdit->number())
-                                                 : QString())
-                                 .arg(QString::fromLatin1(arten[std::size_t(aktion)].name),
-                                      getippt);
+    if (startPressed && !inSearch)
+        startAtRest = true;
+    const int movesBefore = moves;
+    log.push_back({done, action, inSearch, form.ZugNrEdit->number(), typed});
+    if (log.size() > 40)
+        log.pop_front();
+    if (tracing) {
+        qInfo().noquote() << u"#%1 %2%3 %4 %5"_s.arg(done)
+                                 .arg(inSearch ? u"in move "_s : u"idle"_s)
+                                 .arg(inSearch ? QString::number(form.ZugNrEdit->number())
+                                               : QString())
+                                 .arg(QString::fromLatin1(kinds[std::size_t(action)].name), typed);
     }
 
-    ++tiefe;
-    switch (aktion) {
-    case Aktion::StartKlick:
+    ++depth;
+    switch (action) {
+    case Action::StartClick:
         QTest::mouseClick(form.StartBtn, Qt::LeftButton);
         break;
-    case Aktion::AbbruchKlick:
+    case Action::AbbruchClick:
         QTest::mouseClick(form.AbbruchBtn, Qt::LeftButton);
         break;
-    case Aktion::Enter:
-        QTest::keyClick(fokus, Qt::Key_Return);
+    case Action::Enter:
+        QTest::keyClick(focus, Qt::Key_Return);
         break;
-    case Aktion::Leertaste:
-        QTest::keyClick(fokus, Qt::Key_Space);
+    case Action::Space:
+        QTest::keyClick(focus, Qt::Key_Space);
         break;
-    case Aktion::Tab:
-        QTest::keyClick(fokus, Qt::Key_Tab);
+    case Action::Tab:
+        QTest::keyClick(focus, Qt::Key_Tab);
         break;
-    case Aktion::Backtab:
-        QTest::keyClick(fokus, Qt::Key_Backtab, Qt::ShiftModifier);
+    case Action::Backtab:
+        QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
         break;
-    case Aktion::Hoch:
-        QTest::keyClick(fokus, Qt::Key_Up);
+    case Action::Up:
+        QTest::keyClick(focus, Qt::Key_Up);
         break;
-    case Aktion::Runter:
-        QTest::keyClick(fokus, Qt::Key_Down);
+    case Action::Down:
+        QTest::keyClick(focus, Qt::Key_Down);
         break;
-    case Aktion::FeldKlick:
-        QTest::mouseClick(zugzeitEingabe, Qt::LeftButton);
+    case Action::FieldClick:
+        QTest::mouseClick(moveTimeInput, Qt::LeftButton);
         break;
-    case Aktion::Tippen:
-        QTest::keyClicks(fokus, getippt);
+    case Action::Type:
+        QTest::keyClicks(focus, typed);
         break;
-    case Aktion::Ruecktaste:
-        QTest::keyClick(fokus, Qt::Key_Backspace);
+    case Action::Backspace:
+        QTest::keyClick(focus, Qt::Key_Backspace);
         break;
-    case Aktion::Ersetzen:
-        QTest::keyClick(fokus, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(fokus, getippt);
+    case Action::Replace:
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus, typed);
         break;
-    case Aktion::Schliessen:
-        wieGeschlossen = !imSuchlauf             ? u"at rest"_s
-                         : startVorgemerkt       ? u"while stopping, with a Start pending"_s
-                         : zuegeSeitAbbruch >= 0 ? u"while stopping"_s
-                                                 : u"during a search"_s;
-        schliessen();
+    case Action::Close:
+        howClosed = !inSearch              ? u"at rest"_s
+                    : startPending         ? u"while stopping, with a Start pending"_s
+                    : movesSinceAbort >= 0 ? u"while stopping"_s
+                                           : u"during a search"_s;
+        closeWindow();
         break;
     }
-    --tiefe;
-    if (startDruck && !imSuchlauf) {
-        startAmLeerlauf = false;
-        if (zuege == zuegeVorher)
-            fehlschlag(u"Start made no move"_s);
+    --depth;
+    if (startPressed && !inSearch) {
+        startAtRest = false;
+        if (moves == movesBefore)
+            fail(u"Start made no move"_s);
     }
 }
 
-void Soak::schliessen()
+void Soak::closeWindow()
 {
     // As the window's close box does: through the platform window.
     form.windowHandle()->close();
-    geschlossen = true;
+    closed = true;
 }
 
-void Soak::atMove(TColor lampe)
+void Soak::atMove(TColor lamp)
 {
-    ++zuege;
-    if (geschlossen)
-        ++zuegeNachSchliessen;
-    if (!fehler.isEmpty())
+    ++moves;
+    if (closed)
+        ++movesAfterClose;
+    if (!failure.isEmpty())
         return;
-    pruefeZug(lampe);
-    if (fehler.isEmpty()) {
+    checkMove(lamp);
+    if (failure.isEmpty()) {
         // Only the pauses move the clock.
-        fehlschlag(haltezeit.atMove(uhr->now, form.SpinEdit1->value(), zugzeitEingabe->text()));
+        fail(holdTime.atMove(clock->now, form.SpinEdit1->value(), moveTimeInput->text()));
     }
-    if (!fehler.isEmpty()) {
+    if (!failure.isEmpty()) {
         // Let the search end soon, so that the fault is reported.
         QMetaObject::invokeMethod(form.AbbruchBtn, &QAbstractButton::click, Qt::QueuedConnection);
         return;
     }
-    const bool handelt = zuegeSeitAbbruch >= 0 ? handeltBeimAnhalten(zufall) : handeltImZug(zufall);
-    if (!handelt || schliessenGeplant)
+    const bool acts = movesSinceAbort >= 0 ? actsWhileStopping(rng) : actsInAMove(rng);
+    if (!acts || closePlanned)
         return;
-    const int schritte = std::uniform_int_distribution(1, 3)(zufall);
-    if (!schluss) {
-        if (getan + unterwegs < budget)
-            spaeter(schritte, waehle());
-    } else if (schlussAktionen-- > 0) {
-        spaeter(schritte, waehle());
+    const int steps = std::uniform_int_distribution(1, 3)(rng);
+    if (!finale) {
+        if (done + pending < budget)
+            later(steps, choose());
+    } else if (finalActions-- > 0) {
+        later(steps, choose());
     } else {
-        schliessenGeplant = true;
-        spaeter(schritte, Aktion::Schliessen);
+        closePlanned = true;
+        later(steps, Action::Close);
     }
 }
 
-void Soak::pruefeZug(TColor lampe)
+void Soak::checkMove(TColor lamp)
 {
-    int spalte = 8;
-    while (spalte > 1 && Stellung[spalte] == 0)
-        --spalte;
-    const int zeile = Stellung[spalte];
-    if (zeile == 0)
-        return fehlschlag(u"a move with no queen on the board"_s);
-    const QString amZug = u"at the move (%1,%2): %3"_s.arg(spalte).arg(zeile);
-    if (const QString falsch = brokenInvariant(Stellung, NaechsteZeile, spalte - 1, true);
-        !falsch.isEmpty())
-        return fehlschlag(amZug.arg(falsch));
+    const int column = newestColumn(Stellung);
+    const int row = Stellung[column];
+    if (row == 0)
+        return fail(u"a move with no queen on the board"_s);
+    const QString atTheMove = u"at the move (%1,%2): %3"_s.arg(column).arg(row);
+    if (const QString wrong = brokenInvariant(Stellung, NaechsteZeile, column - 1, true);
+        !wrong.isEmpty())
+        return fail(atTheMove.arg(wrong));
 
-    const bool konflikt = attackedFromTheLeft(Stellung, spalte);
-    if (lampe != (konflikt ? clRed : clLime))
-        return fehlschlag(u"the lamp is wrong at the move (%1,%2)"_s.arg(spalte).arg(zeile));
-    if (const QString falsch = boardMismatch(*form.SG, Stellung); !falsch.isEmpty())
-        return fehlschlag(amZug.arg(falsch));
-    if (const int zugNr = form.ZugNrEdit->number(); zugNr != ++erwarteterZug)
-        return fehlschlag(u"the counter shows %1 at move %2"_s.arg(zugNr).arg(erwarteterZug));
+    const bool conflict = attackedFromTheLeft(Stellung, column);
+    if (lamp != (conflict ? clRed : clLime))
+        return fail(u"the lamp is wrong at the move (%1,%2)"_s.arg(column).arg(row));
+    if (const QString wrong = boardMismatch(*form.SG, Stellung); !wrong.isEmpty())
+        return fail(atTheMove.arg(wrong));
+    if (const int moveNumber = form.ZugNrEdit->number(); moveNumber != ++expectedMove)
+        return fail(u"the counter shows %1 at move %2"_s.arg(moveNumber).arg(expectedMove));
     // An abort lets the column in progress finish its moves, at most up to row 8.
-    if (zuegeSeitAbbruch >= 0 && ++zuegeSeitAbbruch > 7)
-        return fehlschlag(u"a move %1 moves after an abort"_s.arg(zuegeSeitAbbruch));
+    if (movesSinceAbort >= 0 && ++movesSinceAbort > 7)
+        return fail(u"a move %1 moves after an abort"_s.arg(movesSinceAbort));
     if (form.StartBtn->text() != u"weiter"_s)
-        return fehlschlag(u"Start does not read \"weiter\" during a search"_s);
-    fehlschlag(buch.atMove(Stellung, spalte, konflikt));
+        return fail(u"Start does not read \"weiter\" during a search"_s);
+    fail(ledger.atMove(Stellung, column, conflict));
 }
 
-void Soak::pruefeHalt()
+void Soak::checkStop()
 {
     int k = 0;
     while (k < 8 && Stellung[k + 1] != 0)
         ++k;
-    if (const QString falsch = brokenInvariant(Stellung, NaechsteZeile, k, false);
-        !falsch.isEmpty())
-        return fehlschlag(u"stopped: %1"_s.arg(falsch));
-    if (const QString falsch = boardMismatch(*form.SG, Stellung); !falsch.isEmpty())
-        return fehlschlag(u"stopped: %1"_s.arg(falsch));
-    if (const QString falsch = buch.atStop(Stellung, k); !falsch.isEmpty())
-        return fehlschlag(falsch);
+    if (const QString wrong = brokenInvariant(Stellung, NaechsteZeile, k, false); !wrong.isEmpty())
+        return fail(u"stopped: %1"_s.arg(wrong));
+    if (const QString wrong = boardMismatch(*form.SG, Stellung); !wrong.isEmpty())
+        return fail(u"stopped: %1"_s.arg(wrong));
+    if (const QString wrong = ledger.atStop(Stellung, k); !wrong.isEmpty())
+        return fail(wrong);
     if (k == 8 && form.Shape1->brushColor() != clLime)
-        return fehlschlag(u"stopped at a solution with the lamp not lime"_s);
+        return fail(u"stopped at a solution with the lamp not lime"_s);
 }
 
-void Soak::fehlschlag(const QString &was)
+void Soak::fail(const QString &what)
 {
     // Only the first fault counts; the checks report none as an empty text.
-    if (!fehler.isEmpty() || was.isEmpty())
+    if (!failure.isEmpty() || what.isEmpty())
         return;
-    QStringList zeilen{
-        u"seed %1, after %2 actions, at move %3 of the current search: %4"_s.arg(seed)
-            .arg(getan)
-            .arg(form.ZugNrEdit->number())
-            .arg(was),
-        searchState(Stellung, NaechsteZeile), u"the last actions:"_s};
-    for (const Protokolleintrag &eintrag : protokoll) {
-        zeilen << u"  #%1 %2 %3 %4"_s.arg(eintrag.nr)
-                      .arg(eintrag.imSuchlauf ? u"in move %1"_s.arg(eintrag.zugNr) : u"idle"_s)
-                      .arg(QString::fromLatin1(arten[std::size_t(eintrag.aktion)].name),
-                           eintrag.getippt);
+    QStringList lines{u"seed %1, after %2 actions, at move %3 of the current search: %4"_s.arg(seed)
+                          .arg(done)
+                          .arg(form.ZugNrEdit->number())
+                          .arg(what),
+                      searchState(Stellung, NaechsteZeile), u"the last actions:"_s};
+    for (const LogEntry &entry : log) {
+        lines << u"  #%1 %2 %3 %4"_s.arg(entry.index)
+                     .arg(entry.inSearch ? u"in move %1"_s.arg(entry.moveNumber) : u"idle"_s)
+                     .arg(QString::fromLatin1(kinds[std::size_t(entry.action)].name), entry.typed);
     }
-    fehler = zeilen.join(u'\n');
+    failure = lines.join(u'\n');
 }
 
-QString Soak::bilanz() const
+QString Soak::summary() const
 {
     return u"seed %1: %2 actions (%3 inside a search, %4 Starts while stopping, %10 of them "
            "cancelled), %5 moves, "
            "%6 solutions (%7 passed over after stops with seven queens), %8 rounds begun, "
            "closed %9"_s.arg(seed)
-               .arg(getan)
-               .arg(aktionenImSuchlauf)
-               .arg(startsBeimAnhalten)
-               .arg(zuege)
-               .arg(buch.found())
-               .arg(buch.skipped())
-               .arg(buch.rounds())
-               .arg(wieGeschlossen)
-               .arg(vorgemerkteAbgebrochen);
+               .arg(done)
+               .arg(actionsInSearch)
+               .arg(startsWhileStopping)
+               .arg(moves)
+               .arg(ledger.found())
+               .arg(ledger.skipped())
+               .arg(ledger.rounds())
+               .arg(howClosed)
+               .arg(pendingStartsCancelled);
 }
 
 int actionsPerSeed()
 {
     bool ok = false;
-    const int aktionen = qEnvironmentVariableIntValue("SOAK_ACTIONS", &ok);
-    return ok && aktionen > 0 ? aktionen : StandardAktionen;
+    const int actions = qEnvironmentVariableIntValue("SOAK_ACTIONS", &ok);
+    return ok && actions > 0 ? actions : DefaultActions;
 }
 
 } // namespace
@@ -535,7 +526,7 @@ void SoakTest::randomUserKeepsTheSearchConsistent_data()
     // build on two busy cores.
     allowPerTestFunction(actionsPerSeed() * std::chrono::milliseconds(10));
     QTest::addColumn<uint>("seed");
-    QTest::addColumn<QString>("geschlossen"); // what the close request meets; empty: anything
+    QTest::addColumn<QString>("closed"); // what the close request meets; empty: anything
     if (qEnvironmentVariableIsSet("SOAK_SEED")) {
         const uint seed = qEnvironmentVariable("SOAK_SEED").toUInt();
         QTest::addRow("seed %u", seed) << seed << QString();
@@ -543,31 +534,31 @@ void SoakTest::randomUserKeepsTheSearchConsistent_data()
     }
     // Seeds whose close request meets, in turn, a running search, one stopping with a Start
     // pending, and no search at all; another number of actions leads elsewhere.
-    const bool standard = actionsPerSeed() == StandardAktionen;
+    const bool standardRun = actionsPerSeed() == DefaultActions;
     const QList<std::pair<uint, QString>> seeds{
         {1u, u"during a search"_s},
         {201u, u"while stopping, with a Start pending"_s},
         {103u, u"at rest"_s},
     };
-    for (const auto &[seed, geschlossen] : seeds)
-        QTest::addRow("seed %u", seed) << seed << (standard ? geschlossen : QString());
+    for (const auto &[seed, closed] : seeds)
+        QTest::addRow("seed %u", seed) << seed << (standardRun ? closed : QString());
 }
 
 void SoakTest::randomUserKeepsTheSearchConsistent()
 {
     QFETCH(uint, seed);
-    QFETCH(QString, geschlossen);
+    QFETCH(QString, closed);
     FormFixture fixture;
     Soak soak(fixture.form(), seed, actionsPerSeed());
-    soak.lauf();
+    soak.run();
 
     // The whole report, since a failure message is cut short.
-    if (!soak.fehler.isEmpty())
-        qInfo().noquote() << soak.fehler;
-    QVERIFY2(soak.fehler.isEmpty(), qPrintable(soak.fehler.section(u'\n', 0, 0)));
-    qInfo().noquote() << soak.bilanz();
-    if (!geschlossen.isEmpty())
-        QCOMPARE(soak.geschlossenWie(), geschlossen);
+    if (!soak.failure.isEmpty())
+        qInfo().noquote() << soak.failure;
+    QVERIFY2(soak.failure.isEmpty(), qPrintable(soak.failure.section(u'\n', 0, 0)));
+    qInfo().noquote() << soak.summary();
+    if (!closed.isEmpty())
+        QCOMPARE(soak.closedHow(), closed);
 }
 
 QTEST_MAIN(SoakTest)

@@ -31,44 +31,40 @@ void WindowDestroyedTest::initTestCase()
 
 void WindowDestroyedTest::theProgramEnds_data()
 {
-    QTest::addColumn<bool>("imSuchlauf");
+    QTest::addColumn<bool>("duringASearch");
     QTest::newRow("idle") << false;
     QTest::newRow("during a move's pause") << true;
 }
 
 void WindowDestroyedTest::theProgramEnds()
 {
-    QFETCH(bool, imSuchlauf);
+    QFETCH(bool, duringASearch);
     // No window manager runs, so the window may never be activated.
     FormFixture fixture(FormFixture::Activation::NotAwaited);
     TForm1 &form = fixture.form();
-    const QString fenster = QString::number(form.winId());
+    const QString window = QString::number(form.winId());
     int xdotool = -1;
-    const auto zerstoeren = [&] {
-        xdotool = QProcess::execute(u"xdotool"_s, {u"windowclose"_s, fenster});
+    const auto destroy = [&] {
+        xdotool = QProcess::execute(u"xdotool"_s, {u"windowclose"_s, window});
     };
-    if (imSuchlauf) {
+    if (duringASearch) {
         // The move time stays 1000: the window goes in the first move's pause.
-        auto einmal = std::make_shared<QMetaObject::Connection>();
-        *einmal = connect(form.Shape1, &TShape::brushColorSet, &form, [=] {
-            disconnect(*einmal);
-            zerstoeren();
-        });
+        fixture.duringMove(1, destroy);
         QTimer::singleShot(0, form.StartBtn, &QAbstractButton::click);
     } else {
-        QTimer::singleShot(0, &form, zerstoeren);
+        QTimer::singleShot(0, &form, destroy);
     }
     // Should the program run on, a close request ends it, and the test fails.
-    bool liefWeiter = false;
+    bool ranOn = false;
     QTimer::singleShot(std::chrono::seconds(10), &form, [&] {
-        liefWeiter = true;
+        ranOn = true;
         form.close();
     });
 
     QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(xdotool, 0);
-    QVERIFY2(!liefWeiter, "the program still ran 10 s after its window was destroyed");
-    QCOMPARE(form.ZugNrEdit->number(), imSuchlauf ? 1 : 0);
+    QVERIFY2(!ranOn, "the program still ran 10 s after its window was destroyed");
+    QCOMPARE(form.ZugNrEdit->number(), duringASearch ? 1 : 0);
 }
 
 QTEST_MAIN(WindowDestroyedTest)

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "SearchChecks.h"
+#include "TestFont.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -52,16 +54,10 @@ void WindowTest::firstLook()
 
     QCOMPARE(form.windowTitle(), u"Acht-Quorin-Problem"_s);
     QCOMPARE(form.frameGeometry().size(), QSize(398, 300));
-    const QSize bildschirm = form.screen()->geometry().size();
+    const QSize screenSize = form.screen()->geometry().size();
     QCOMPARE(form.frameGeometry().topLeft(),
-             QPoint((bildschirm.width() - 398) / 2, (bildschirm.height() - 300) / 2));
-    QCOMPARE(form.SG->cell(0, 0), QString());
-    for (int i = 1; i <= 8; ++i) {
-        QCOMPARE(form.SG->cell(i, 0), u"D"_s);
-        QCOMPARE(form.SG->cell(0, i), QString::number(i));
-        for (int zeile = 1; zeile <= 8; ++zeile)
-            QCOMPARE(form.SG->cell(i, zeile), QString());
-    }
+             QPoint((screenSize.width() - 398) / 2, (screenSize.height() - 300) / 2));
+    QCOMPARE(boardMismatch(*form.SG, TStellung{}), QString());
     QCOMPARE(form.Shape1->brushColor(), clWhite);
     QCOMPARE(form.SpinEdit1->text(), u"1000"_s);
     QCOMPARE(form.ZugNrEdit->text(), u"0"_s);
@@ -86,10 +82,10 @@ void WindowTest::tabOrderSkipsTheGridAndADisabledStart()
     QCOMPARE(focused(), form.ZugNrEdit);
 
     form.StartBtn->setEnabled(false);
-    const QList<QWidget *> ohneStart{form.ZugNrEdit, form.AbbruchBtn, form.SpinEdit1};
-    for (int i = 1; i <= 2 * ohneStart.size(); ++i) {
+    const QList<QWidget *> withoutStart{form.ZugNrEdit, form.AbbruchBtn, form.SpinEdit1};
+    for (int i = 1; i <= 2 * withoutStart.size(); ++i) {
         QTest::keyClick(focused(), Qt::Key_Tab);
-        QCOMPARE(focused(), ohneStart[i % ohneStart.size()]);
+        QCOMPARE(focused(), withoutStart[i % withoutStart.size()]);
     }
 }
 
@@ -98,14 +94,14 @@ void WindowTest::enterPressesTheFocusedButton()
     FormFixture fixture;
     TForm1 &form = fixture.form();
     fixture.setMoveTime(0);
-    QWidget *imSuchlauf = nullptr;
+    QWidget *inTheSearch = nullptr;
     fixture.duringMove(5, [&] {
-        imSuchlauf = focused();
+        inTheSearch = focused();
         QTest::keyClick(focused(), Qt::Key_Return);
     });
 
     QTest::keyClick(form.StartBtn, Qt::Key_Return);
-    QCOMPARE(imSuchlauf, form.AbbruchBtn);
+    QCOMPARE(inTheSearch, form.AbbruchBtn);
     QVERIFY(form.ZugNrEdit->number() < 876);
     QCOMPARE(focused(), form.StartBtn);
 
@@ -138,21 +134,19 @@ void WindowTest::closeDuringAPauseEndsTheSearchAtOnce()
 {
     FormFixture fixture;
     TForm1 &form = fixture.form();
-    auto clock = std::make_unique<FakeClock>(0, FakeClock::WakeUp::Never);
-    FakeClock &uhr = *clock;
-    form.setTickClock(std::move(clock));
+    FakeClock &clock = fixture.useFakeClock(0, FakeClock::WakeUp::Never);
     // The move time stays 1000; with the clock frozen, only the close can end the pause.
     fixture.duringMove(1, [&form] { QTimer::singleShot(20, &form, &QWidget::close); });
     QTimer::singleShot(0, form.StartBtn, &QAbstractButton::click);
     // A pause that ignores the close would hold the test for good: thaw the clock, and fail.
-    bool festgehalten = false;
+    bool stillHeld = false;
     QTimer::singleShot(std::chrono::seconds(5), &form, [&] {
-        festgehalten = true;
-        uhr.now = INT32_MAX;
+        stillHeld = true;
+        clock.now = INT32_MAX;
     });
 
     QCOMPARE(QApplication::exec(), 0);
-    QVERIFY2(!festgehalten, "the pause still held the search 5 s after the close request");
+    QVERIFY2(!stillHeld, "the pause still held the search 5 s after the close request");
     QCOMPARE(form.ZugNrEdit->number(), 1);
     QVERIFY(!form.isVisible());
 }
@@ -189,10 +183,10 @@ void WindowTest::captionsTakeTheLayoutsBoxes()
 
 void WindowTest::scrollBarsBelowTheControlsArea_data()
 {
-    QTest::addColumn<QSize>("kleiner"); // than the area the controls cover, or 0 for a set size
-    QTest::addColumn<QSize>("innen");
-    QTest::addColumn<bool>("waagerecht");
-    QTest::addColumn<bool>("senkrecht");
+    QTest::addColumn<QSize>("smaller"); // than the area the controls cover, or 0 for a set size
+    QTest::addColumn<QSize>("inside");
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<bool>("vertical");
 
     QTest::newRow("just the controls") << QSize(0, 0) << QSize() << false << false;
     QTest::newRow("one pixel narrower") << QSize(1, 0) << QSize() << true << false;
@@ -202,10 +196,10 @@ void WindowTest::scrollBarsBelowTheControlsArea_data()
 
 void WindowTest::scrollBarsBelowTheControlsArea()
 {
-    QFETCH(QSize, kleiner);
-    QFETCH(QSize, innen);
-    QFETCH(bool, waagerecht);
-    QFETCH(bool, senkrecht);
+    QFETCH(QSize, smaller);
+    QFETCH(QSize, inside);
+    QFETCH(bool, horizontal);
+    QFETCH(bool, vertical);
     FormFixture fixture;
     TForm1 &form = fixture.form();
     const QPoint gridAt = form.SG->mapTo(&form, QPoint());
@@ -213,17 +207,17 @@ void WindowTest::scrollBarsBelowTheControlsArea()
     for (const QWidget *control : form.Client->findChildren<QWidget *>())
         controls |= control->geometry();
     QCOMPARE(QSize(controls.right() + 1, controls.bottom() + 1), QSize(369, 241));
-    if (innen.isEmpty())
-        innen = QSize(controls.right() + 1, controls.bottom() + 1) - kleiner;
+    if (inside.isEmpty())
+        inside = QSize(controls.right() + 1, controls.bottom() + 1) - smaller;
 
-    form.resize(innen);
+    form.resize(inside);
     // A bar that appears takes room from the other direction, which may then need its bar too.
-    if (waagerecht)
+    if (horizontal)
         QTRY_VERIFY(form.horizontalScrollBar()->isVisible());
-    if (senkrecht)
+    if (vertical)
         QTRY_VERIFY(form.verticalScrollBar()->isVisible());
-    if (!waagerecht && !senkrecht)
-        QTRY_COMPARE(form.viewport()->size(), innen);
+    if (!horizontal && !vertical)
+        QTRY_COMPARE(form.viewport()->size(), inside);
     QCOMPARE(form.SG->mapTo(&form, QPoint()), gridAt);
     QCOMPARE(form.SG->size(), QSize(225, 225));
 }
@@ -233,25 +227,25 @@ void WindowTest::refusedFocusShowsAnErrorBoxAndGoesOn()
     FormFixture fixture;
     TForm1 &form = fixture.form();
     form.StartBtn->hide();
-    QString titel, text;
+    QString title, text;
     QMessageBox::Icon symbol = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons knoepfe;
+    QMessageBox::StandardButtons buttons;
     QTimer::singleShot(0, &form, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
-        titel = box->windowTitle();
+        title = box->windowTitle();
         text = box->text();
         symbol = box->icon();
-        knoepfe = box->standardButtons();
+        buttons = box->standardButtons();
         box->button(QMessageBox::Ok)->click();
     });
 
     form.AbbruchBtn->click();
 
     QCOMPARE(text, u"Ein deaktiviertes oder unsichtbares Fenster kann nicht den Fokus erhalten"_s);
-    QCOMPARE(titel, QGuiApplication::applicationDisplayName());
+    QCOMPARE(title, QGuiApplication::applicationDisplayName());
     QCOMPARE(symbol, QMessageBox::Critical);
-    QCOMPARE(knoepfe, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(Abbruch);
     QVERIFY(form.StartBtn->isEnabled());
 }

@@ -2,73 +2,8 @@
 #include "FormFixture.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
-
-#include <cstdlib>
-
-using namespace Qt::StringLiterals;
-
-TStellung positionFromRows(std::initializer_list<int> zeilen)
-{
-    TStellung stellung;
-    int spalte = 1;
-    for (const int zeile : zeilen)
-        stellung[spalte++] = zeile;
-    return stellung;
-}
-
-QString rowsOf(const TStellung &stellung)
-{
-    QString digits;
-    for (int spalte = 1; spalte <= BoardSize && stellung[spalte] != 0; ++spalte)
-        digits += QString::number(stellung[spalte]);
-    return digits;
-}
-
-bool attacks(int spalte1, int zeile1, int spalte2, int zeile2)
-{
-    return zeile1 == zeile2 || std::abs(zeile1 - zeile2) == std::abs(spalte1 - spalte2);
-}
-
-namespace {
-void collectSolutions(TStellung &stellung, int spalte, QStringList &loesungen)
-{
-    if (spalte > BoardSize) {
-        loesungen << rowsOf(stellung);
-        return;
-    }
-    for (int zeile = 1; zeile <= BoardSize; ++zeile) {
-        bool frei = true;
-        for (int links = 1; links < spalte && frei; ++links)
-            frei = !attacks(links, stellung[links], spalte, zeile);
-        if (!frei)
-            continue;
-        stellung[spalte] = zeile;
-        collectSolutions(stellung, spalte + 1, loesungen);
-        stellung[spalte] = 0;
-    }
-}
-} // namespace
-
-QStringList allSolutions()
-{
-    TStellung leer;
-    QStringList loesungen;
-    collectSolutions(leer, 1, loesungen);
-    return loesungen;
-}
-
-bool useDejaVuSans()
-{
-    const QString family = u"DejaVu Sans"_s;
-    QFont font = QApplication::font();
-    font.setFamilies({family});
-    QApplication::setFont(font);
-    return QFontInfo(font).family() == family;
-}
 
 namespace {
 
@@ -106,6 +41,11 @@ void FormFixture::setMoveTime(int ms)
     window->SpinEdit1->setValue(ms);
 }
 
+FakeClock &FormFixture::useFakeClock(std::uint32_t start, FakeClock::WakeUp wakeUp)
+{
+    return installFakeClock(*window, start, wakeUp);
+}
+
 int FormFixture::pressStart()
 {
     window->StartBtn->click();
@@ -132,33 +72,4 @@ void FormFixture::duringMove(int move, std::function<void()> action)
 void FormFixture::clickDuringMove(int move, QAbstractButton *button)
 {
     duringMove(move, [button] { button->click(); });
-}
-
-FakeClock::FakeClock(std::uint32_t start, WakeUp wakeUp) : now(start), wakeUp(wakeUp) {}
-
-void FakeClock::waitUntil(std::uint32_t tick)
-{
-    ++waits;
-    const std::uint32_t left = tick - now;
-    switch (wakeUp) {
-    case WakeUp::OnTime:
-        now += left;
-        break;
-    case WakeUp::EarlyByFivePercent:
-        now += left - left / 20;
-        break;
-    case WakeUp::LateBySeven:
-        now += left + 7;
-        break;
-    case WakeUp::OneTickEarly:
-        now += left > 1 ? left - 1 : left;
-        break;
-    case WakeUp::EventEverySeven:
-        now += std::min(left, 7u);
-        break;
-    case WakeUp::Never:
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        return;
-    }
-    QCoreApplication::processEvents();
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "FormFixture.h"
+#include "Positions.h"
+#include "Solutions.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,17 +17,16 @@ class TStringGrid;
 
 // Columns 1 to k hold their queens and, while a move is made, column k + 1 holds the row being
 // tried; every placed queen is safe from the others and each column resumes where it should.
-QString brokenInvariant(const TStellung &stellung, const TStellung &naechsteZeile, int k,
-                        bool imZug);
+QString brokenInvariant(const TStellung &position, const TStellung &nextRow, int k, bool inAMove);
 // The grid shows the position: "D" on each queen's cell or in its column's reserve cell, the
 // row labels, and nothing else.
-QString boardMismatch(const TStringGrid &sg, const TStellung &stellung);
+QString boardMismatch(const TStringGrid &grid, const TStellung &position);
 // The queen of the column is attacked by one in a column left of it.
-bool attackedFromTheLeft(const TStellung &stellung, int spalte);
+bool attackedFromTheLeft(const TStellung &position, int column);
 // The one row left free in column 8 by seven queens, or 0.
-int freeRowInColumnEight(const TStellung &stellung);
+int freeRowInColumnEight(const TStellung &position);
 // Both search arrays, column 1 first, for a failure report.
-QString searchState(const TStellung &stellung, const TStellung &naechsteZeile);
+QString searchState(const TStellung &position, const TStellung &nextRow);
 
 // How long each move was held, read from a clock that only the pauses move: exactly the move
 // time, bounded, and one tick more.
@@ -34,14 +34,14 @@ class HoldTimeCheck
 {
 public:
     // The move time was edited, so the hold of the move in progress is not judged.
-    void moveTimeEdited() { geaendert = true; }
+    void moveTimeEdited() { edited = true; }
     // At a move: judges the hold of the move before it, then remembers this one's start.
-    QString atMove(std::uint32_t uhr, int zugzeit, const QString &feldtext);
+    QString atMove(std::uint32_t clock, int moveTime, const QString &fieldText);
 
 private:
-    bool geaendert = true;
-    int zugzeitBeimLetztenZug = 0;
-    std::uint32_t uhrBeimLetztenZug = 0;
+    bool edited = true;
+    int moveTimeAtTheLastMove = 0;
+    std::uint32_t clockAtTheLastMove = 0;
 };
 
 // The search visits positions in lexicographic order, a position before its extensions, and
@@ -51,26 +51,26 @@ class SolutionLedger
 {
 public:
     // At a move whose newest queen stands in the column; the conflict as the lamp judged it.
-    QString atMove(const TStellung &stellung, int spalte, bool konflikt);
+    QString atMove(const TStellung &position, int column, bool conflict);
     // At a stop with k queens placed.
-    QString atStop(const TStellung &stellung, int k);
+    QString atStop(const TStellung &position, int k);
 
-    int rounds() const { return begonneneRunden; }
-    int found() const { return gefundeneLoesungen; }
-    int skipped() const { return ausgelasseneLoesungen; }
+    int rounds() const { return roundsBegun; }
+    int found() const { return solutionsFound; }
+    int skipped() const { return solutionsSkipped; }
 
 private:
-    static constexpr int LoesungenJeRunde = 92;
+    static constexpr int SolutionsPerRound = 92;
 
-    QString solutionReached(const QString &zeilen);
+    QString solutionReached(const QString &rows);
 
-    const QStringList loesungen = allSolutions();
-    QString letzterPlatz;
-    int letzteLoesung = LoesungenJeRunde - 1; // as if a round had just ended
-    int rundenSeitLoesung = 0;
-    std::set<int> uebersprungen;
+    const QStringList solutions = allSolutions();
+    QString lastPlace;
+    int lastSolution = SolutionsPerRound - 1; // as if a round had just ended
+    int roundsSinceASolution = 0;
+    std::set<int> passedOverAtStops;
 
-    int begonneneRunden = 0;
-    int gefundeneLoesungen = 0;
-    int ausgelasseneLoesungen = 0;
+    int roundsBegun = 0;
+    int solutionsFound = 0;
+    int solutionsSkipped = 0;
 };
