@@ -2,11 +2,11 @@
 #include "ReaderPacing.h"
 
 #include "TStringGridAccessible.h"
+#include "controls/TIntEdit.h"
 #include "controls/TStringGrid.h"
 
 #include <QAbstractSpinBox>
 #include <QAccessible>
-#include <QLineEdit>
 
 namespace {
 // Qt takes a plain function as its update handler, so the filter finds its pacing here; only
@@ -30,7 +30,7 @@ bool isChangeOfContent(QAccessible::Event type)
 }
 } // namespace
 
-ReaderPacing::ReaderPacing(TStringGrid *board, QLineEdit *counter, QWidget *lamp,
+ReaderPacing::ReaderPacing(TStringGrid *board, TIntEdit *counter, QWidget *lamp,
                            QAbstractSpinBox *field)
     : board(board), counter(counter), lamp(lamp), field(field)
 {}

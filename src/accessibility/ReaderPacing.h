@@ -7,8 +7,8 @@
 
 class QAbstractSpinBox;
 class QAccessibleEvent;
-class QLineEdit;
 class QWidget;
+class TIntEdit;
 class TStringGrid;
 
 // What assistive technology learns of the board, the counter, the lamp and the move-time field
@@ -20,7 +20,7 @@ class TStringGrid;
 class ReaderPacing
 {
 public:
-    ReaderPacing(TStringGrid *board, QLineEdit *counter, QWidget *lamp, QAbstractSpinBox *field);
+    ReaderPacing(TStringGrid *board, TIntEdit *counter, QWidget *lamp, QAbstractSpinBox *field);
     ~ReaderPacing();
     ReaderPacing(const ReaderPacing &) = delete;
     ReaderPacing &operator=(const ReaderPacing &) = delete;
@@ -45,7 +45,7 @@ private:
     void pass(QAccessibleEvent *event) const;
 
     QPointer<TStringGrid> board;
-    QPointer<QLineEdit> counter;
+    QPointer<TIntEdit> counter;
     QPointer<QWidget> lamp;
     QPointer<QAbstractSpinBox> field;
     bool isHolding = false;

@@ -281,8 +281,10 @@ void TIntEdit::setNumber(int number)
 {
     unwritten = number;
     Q_EMIT numberSet(number);
-    // Whoever may read the line edit's text now gets it at once.
-    if (hasFocus() || QAccessible::isActive()) {
+    // Whoever may read the line edit's text now gets it at once: the user in the field. A
+    // screen reader that asks meanwhile reads a number at most a moment old; while a search
+    // runs it is told of the counter only at the stop anyway.
+    if (hasFocus()) {
         writeText();
         return;
     }

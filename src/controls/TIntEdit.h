@@ -17,9 +17,8 @@
 // The search writes the counter at every move, and the line edit lays out its text anew at each
 // write, several times what the move's other work costs. So a number written is kept as a
 // number and painted from it; it goes into the line edit's text only when someone may read that
-// there: at once while the field has the focus or assistive technology listens, before the field
-// handles any event but a paint, and a little later in any case. text() reads the number as
-// written.
+// there: at once while the field has the focus, before the field handles any event but a paint,
+// and a little later in any case. text() reads the number as written.
 class TIntEdit : public QLineEdit
 {
     Q_OBJECT
