@@ -174,46 +174,103 @@ offscreen() { sed -n "s/^$1=//p" "$work/offscreen"; }
 wm() { sed -n "s/^$1=//p" "$work/wm"; }
 in_x() { sed -n "s/^$1=//p" "$work/x"; }
 
-print_table() {
-    local speed_o speed_x ir_ratio memory_kb=$((below_memory_mib * 1024))
+# The table, row by row. A row that holds one figure, read offscreen and in X, to one bound is
+# data: "plain|label|key|operator|bound's variable|unit" ("-" for no bound). Any other row is
+# the name of the function below that prints it.
+table_rows=(
+    row_moves_per_s
+    row_floor_moves_per_s
+    row_grid_paints
+    row_listened
+    "plain|1 First solution at 0 ms (876 moves), median of 5 (ms)|first_ms|-||"
+    row_orca_first
+    row_orca_first_moves
+    row_orca_deluges
+    row_orca_cycle
+    row_instructions
+    row_floor_instructions
+    row_allocations
+    "plain|3 CPU per wall time at move time 1000, median of 3 x 4 s|cpu_percent|<|below_cpu_percent| %"
+    row_orca_cpu
+    "plain|4 Move length at move time 100, median of 30 (ms)|move_median_ms|<=|max_move_ms|"
+    "plain|4 Move length, longest of 30 (ms)|move_longest_ms|<=|max_longest_move_ms|"
+    "plain|4 Move length, shortest of 30 (ms)|move_shortest_ms|>|above_shortest_move_ms|"
+    "plain|5 Abort click's wait in a pause, median of 15 (ms)|abort_median_ms|<|below_abort_ms|"
+    "plain|5 Abort click's wait, longest of 15 (ms)|abort_longest_ms|-||"
+    "plain|6 Start to first painted window, median of 7 (ms)|first_paint_ms|<=|max_first_paint_ms|"
+    row_first_paint_metacity
+    row_first_paint_silent
+    row_first_paint_sizes
+    row_memory_first_frame
+    row_memory_cycle
+)
+
+plain_row() {
+    local label="$1" key="$2" operator="$3" bound_name="$4" unit="$5" target=- met=-
+    if [ "$operator" != - ]; then
+        target="$operator ${!bound_name}$unit"
+        met="$(compares "$operator" "${!bound_name}" "$(offscreen "$key")" "$(in_x "$key")")"
+    fi
+    print_row "$label" "$(offscreen "$key")$unit" "$(in_x "$key")$unit" "-" "$target" "$met"
+}
+
+row_moves_per_s() {
+    local speed_o speed_x
     speed_o="$(ratio_of "$(offscreen moves_per_s)" "$(offscreen floor_moves_per_s)")"
     speed_x="$(ratio_of "$(in_x moves_per_s)" "$(in_x floor_moves_per_s)")"
-    ir_ratio="$(ratio_of "$ir_per_move" "$floor_ir_per_move")"
-    print_row Figure offscreen "$x_name" "ours / floor" Target Met
-    print_rule
     print_row "1 Painted moves/s, 93 Starts ($(offscreen moves) moves), median of 5" \
         "$(offscreen moves_per_s)" "$(in_x moves_per_s)" "$speed_o / $speed_x" \
         ">= $min_moves_per_s offscr.; / floor >= $min_speed_offscreen, X $min_speed_x" \
         "$(all_yes "$(compares '>=' "$min_moves_per_s" "$(offscreen moves_per_s)")" \
             "$(compares '>=' "$min_speed_offscreen" "$speed_o")" \
             "$(compares '>=' "$min_speed_x" "$speed_x")")"
+}
+row_floor_moves_per_s() {
     print_row "1 The floor's painted moves/s, the same moves, median of 5" \
         "$(offscreen floor_moves_per_s)" "$(in_x floor_moves_per_s)" "-" "bench/floor_bench.cpp" "-"
+}
+row_grid_paints() {
     print_row "1 Grid paints in that cycle (every move painted), ours" "$(offscreen grid_paints)" \
         "$(in_x grid_paints)" "-" "= moves, the floor's too" \
         "$(compares '==' "$(offscreen moves)" "$(offscreen grid_paints)" "$(in_x grid_paints)" \
             "$(offscreen floor_grid_paints)" "$(in_x floor_grid_paints)")"
+}
+row_listened() {
     print_row "1 The same with a screen reader listening, median of 3" "-" "$a11y_moves_per_s" "-" \
         "all painted" "$(compares '==' "$(offscreen moves)" "$a11y_grid_paints")"
-    print_row "1 First solution at 0 ms (876 moves), median of 5 (ms)" "$(offscreen first_ms)" \
-        "$(in_x first_ms)" "-" "-" "-"
+}
+row_orca_first() {
     print_row "1 The same with Orca listening, median of 5 (ms)" "-" "$orca_first_ms" \
         "$(ratio_of "$orca_first_ms" "$(in_x first_ms)") x" \
         "<= $max_orca_slowdown x without a reader" \
         "$(compares '<=' "$(awk -v f="$max_orca_slowdown" -v x="$(in_x first_ms)" \
             'BEGIN { print f * x }')" "$orca_first_ms")"
+}
+row_orca_first_moves() {
     print_row "1 Its moves/s; in X with Orca / without a reader" "$(offscreen first_moves_per_s)" \
         "$orca_first_moves_per_s / $(in_x first_moves_per_s)" "-" "-" "-"
+}
+row_orca_deluges() {
     print_row "1 Orca: deluge log lines / keys held back, those runs" "-" \
         "$orca_first_deluges / $orca_keys_held" "-" "0 / 0" \
         "$(compares '==' 0 "$orca_first_deluges" "$orca_keys_held")"
+}
+row_orca_cycle() {
     print_row "1 Painted moves/s, 93 Starts, Orca listening, median of 5" "-" "$orca_moves_per_s" \
         "-" "deluge lines: $orca_cycle_deluges" "-"
+}
+row_instructions() {
+    local ir_ratio
+    ir_ratio="$(ratio_of "$ir_per_move" "$floor_ir_per_move")"
     print_row "2 Instructions per move, callgrind, search only" "$ir_per_move" "-" "$ir_ratio" \
         "<= $max_ir_per_move; / floor <= $max_ir_ratio" \
         "$([ "$callgrind" = yes ] && all_yes "$(compares '<=' "$max_ir_per_move" "$ir_per_move")" \
             "$(compares '<=' "$max_ir_ratio" "$ir_ratio")" || echo -)"
+}
+row_floor_instructions() {
     print_row "2 The floor's instructions per move" "$floor_ir_per_move" "-" "-" "-" "-"
+}
+row_allocations() {
     local allocations_o allocations_x
     allocations_o="$(ratio_of "$(offscreen allocations_per_move)" \
         "$(offscreen floor_allocations_per_move)")"
@@ -222,51 +279,54 @@ print_table() {
         "$(offscreen allocations_per_move)" "$(in_x allocations_per_move)" \
         "$allocations_o / $allocations_x" \
         "floor: $(offscreen floor_allocations_per_move) / $(in_x floor_allocations_per_move)" "-"
-    print_row "3 CPU per wall time at move time 1000, median of 3 x 4 s" \
-        "$(offscreen cpu_percent) %" "$(in_x cpu_percent) %" "-" "< $below_cpu_percent %" \
-        "$(compares '<' "$below_cpu_percent" "$(offscreen cpu_percent)" "$(in_x cpu_percent)")"
+}
+row_orca_cpu() {
     print_row "3 The same with Orca listening, median of 3 x 60 s; Orca" "-" \
         "$orca_cpu_percent % / $orca_own_cpu_percent %" "-" "<= $max_orca_cpu_percent %" \
         "$(compares '<=' "$max_orca_cpu_percent" "$orca_cpu_percent")"
-    print_row "4 Move length at move time 100, median of 30 (ms)" "$(offscreen move_median_ms)" \
-        "$(in_x move_median_ms)" "-" "<= $max_move_ms" \
-        "$(compares '<=' "$max_move_ms" "$(offscreen move_median_ms)" "$(in_x move_median_ms)")"
-    print_row "4 Move length, longest of 30 (ms)" "$(offscreen move_longest_ms)" \
-        "$(in_x move_longest_ms)" "-" "<= $max_longest_move_ms" \
-        "$(compares '<=' "$max_longest_move_ms" "$(offscreen move_longest_ms)" \
-            "$(in_x move_longest_ms)")"
-    print_row "4 Move length, shortest of 30 (ms)" "$(offscreen move_shortest_ms)" \
-        "$(in_x move_shortest_ms)" "-" "> $above_shortest_move_ms" \
-        "$(compares '>' "$above_shortest_move_ms" "$(offscreen move_shortest_ms)" \
-            "$(in_x move_shortest_ms)")"
-    print_row "5 Abort click's wait in a pause, median of 15 (ms)" "$(offscreen abort_median_ms)" \
-        "$(in_x abort_median_ms)" "-" "< $below_abort_ms" \
-        "$(compares '<' "$below_abort_ms" "$(offscreen abort_median_ms)" "$(in_x abort_median_ms)")"
-    print_row "5 Abort click's wait, longest of 15 (ms)" "$(offscreen abort_longest_ms)" \
-        "$(in_x abort_longest_ms)" "-" "-" "-"
-    print_row "6 Start to first painted window, median of 7 (ms)" "$(offscreen first_paint_ms)" \
-        "$(in_x first_paint_ms)" "-" "<= $max_first_paint_ms" \
-        "$(compares '<=' "$max_first_paint_ms" "$(offscreen first_paint_ms)" \
-            "$(in_x first_paint_ms)")"
+}
+row_first_paint_metacity() {
     print_row "6 The same under metacity, answering the frame request" "-" \
         "$(wm metacity_first_paint_ms)" "-" "<= $max_first_paint_ms" \
         "$(compares '<=' "$max_first_paint_ms" "$(wm metacity_first_paint_ms)")"
+}
+row_first_paint_silent() {
     print_row "6 The same, a manager offering it and never answering" "-" \
         "$(wm silent_first_paint_ms)" "-" "<= none + $max_unanswered_delay_ms" \
         "$(compares '<=' "$(awk -v d="$max_unanswered_delay_ms" -v x="$(in_x first_paint_ms)" \
             'BEGIN { print d + x }')" "$(wm silent_first_paint_ms)")"
+}
+row_first_paint_sizes() {
     print_row "6 First painted window's inside: metacity / never answering" "-" \
         "$(wm metacity_first_paint_size) / $(wm silent_first_paint_size)" "-" "398x263 / 398x300" \
         "$(all_yes "$([ "$(wm metacity_first_paint_size)" = 398x263 ] && echo yes || echo no)" \
             "$([ "$(wm silent_first_paint_size)" = 398x300 ] && echo yes || echo no)")"
+}
+row_memory_first_frame() {
     print_row "6 Peak resident memory at the first frame, worst of 7" \
         "$(in_mib "$(offscreen maxrss_kb)")" "$(in_mib "$(in_x maxrss_kb)")" "-" \
         "< $below_memory_mib MiB" \
-        "$(compares '<' "$memory_kb" "$(offscreen maxrss_kb)" "$(in_x maxrss_kb)")"
+        "$(compares '<' $((below_memory_mib * 1024)) "$(offscreen maxrss_kb)" "$(in_x maxrss_kb)")"
+}
+row_memory_cycle() {
     print_row "6 Peak resident memory after 93 Starts" "$(in_mib "$(offscreen maxrss_cycle_kb)")" \
         "$(in_mib "$(in_x maxrss_cycle_kb)")" "-" "< $below_memory_mib MiB" \
-        "$(compares '<' "$memory_kb" "$(offscreen maxrss_cycle_kb)" \
+        "$(compares '<' $((below_memory_mib * 1024)) "$(offscreen maxrss_cycle_kb)" \
             "$(in_x maxrss_cycle_kb)")"
+}
+
+print_table() {
+    local row label key operator bound unit
+    print_row Figure offscreen "$x_name" "ours / floor" Target Met
+    print_rule
+    for row in "${table_rows[@]}"; do
+        if [[ "$row" == plain\|* ]]; then
+            IFS='|' read -r _ label key operator bound unit <<<"$row"
+            plain_row "$label" "$key" "$operator" "$bound" "$unit"
+        else
+            "$row"
+        fi
+    done
 }
 
 # The functions whose share of a move the report lists: ours, the floor's counterpart ("-" for
@@ -415,5 +475,7 @@ if [ "$strict" = yes ] && [ ${#unmet[@]} -gt 0 ]; then
     echo
     echo "Not met:"
     printf '  %s\n' "${unmet[@]}"
+    # The figures were all taken; the logs of the runs say nothing more.
+    rm -f "$work"/*.log
     exit 1
 fi
