@@ -3,7 +3,8 @@
 # Builds the benchmarks and prints one table of the program's speed and size figures, with the
 # machine they were taken on, beside the floor (bench/floor_bench.cpp: the least a move must do
 # on Qt Widgets) measured in the same run, and the same with the screen reader Orca listening.
-# Takes about five minutes, one of them the callgrind runs (--no-callgrind leaves it out).
+# Takes about eight minutes, one of them the callgrind runs (--no-callgrind leaves it out),
+# three the processor time with Orca listening.
 # Timings are medians of one run; on a shared machine compare them with each other rather than
 # with another day's.
 #   report.sh [--no-callgrind] [--strict]    --strict: exits 1 when a row's target is not met
