@@ -54,9 +54,11 @@ int queensOn(const TStellung &stellung)
                                           [](std::int32_t zeile) { return zeile != 0; }));
 }
 
-QString verdictInWords(bool konflikt)
+// "Spalte 3 Zeile 5 frei", "Spalte 3 Zeile 5 Konflikt".
+QString moveInWords(int spalte, int zeile, bool konflikt)
 {
-    return konflikt ? u"Konflikt"_s : u"frei"_s;
+    return u"Spalte %1 Zeile %2 %3"_s.arg(spalte).arg(zeile).arg(konflikt ? u"Konflikt"_s
+                                                                          : u"frei"_s);
 }
 
 } // namespace
@@ -166,7 +168,7 @@ void Narration::searchStopped(bool atSolution, int moves, const TStellung &stell
 QString Narration::searchPhrase() const
 {
     if (backtracksUnsaid == 0)
-        return u"Spalte %1 Zeile %2 %3"_s.arg(spalte).arg(zeile).arg(verdictInWords(konflikt));
+        return moveInWords(spalte, zeile, konflikt);
     if (lowestColumnUnsaid == 0)
         return u"von vorn"_s;
     if (backtracksUnsaid == 1)
@@ -194,7 +196,7 @@ QString Narration::statusText() const
         parts << u"noch kein Zug"_s;
         break;
     case Latest::Move:
-        parts << u"Spalte %1 Zeile %2 %3"_s.arg(spalte).arg(zeile).arg(verdictInWords(konflikt));
+        parts << moveInWords(spalte, zeile, konflikt);
         break;
     case Latest::Backtrack:
         parts << u"zurück von Spalte %1"_s.arg(spalte);

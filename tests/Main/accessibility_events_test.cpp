@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "HiddenChildren.h"
 #include "Positions.h"
 #include "accessibility/Narration.h"
 #include "controls/TApplication.h"
@@ -40,18 +41,6 @@ private:
     static inline EventTap *tap = nullptr;
     std::function<void(QAccessibleEvent *)> onEvent;
 };
-
-// The window's child in that role that the screen does not show: its notice or status bar.
-QAccessibleInterface *hiddenChildOf(TForm1 &form, QAccessible::Role role)
-{
-    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
-    for (int index = 0; index < window->childCount(); ++index) {
-        QAccessibleInterface *child = window->child(index);
-        if (child->role() == role && child->rect().isEmpty())
-            return child;
-    }
-    return nullptr;
-}
 
 } // namespace
 

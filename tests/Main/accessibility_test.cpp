@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "HiddenChildren.h"
 #include "Positions.h"
 #include "config.h"
 #include "controls/TApplication.h"
@@ -39,13 +40,8 @@ QString rowsReadFromTable(QAccessibleTableInterface &table)
 // The name of the window's accessible child in that role, one the screen does not show.
 QString hiddenChildSays(TForm1 &form, QAccessible::Role role)
 {
-    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
-    for (int index = 0; index < window->childCount(); ++index) {
-        QAccessibleInterface *child = window->child(index);
-        if (child && child->role() == role && child->rect().isEmpty())
-            return child->text(QAccessible::Name);
-    }
-    return u"(none in that role)"_s;
+    QAccessibleInterface *child = hiddenChildOf(form, role);
+    return child ? child->text(QAccessible::Name) : u"(none in that role)"_s;
 }
 
 // What the window's notice said last.
