@@ -24,9 +24,12 @@ constexpr std::uint32_t LetterMs = 70;
 constexpr int LettersPerSingleDigit = 3;
 constexpr int LettersPerDigit = 8;
 constexpr std::uint32_t CommaMs = 250;
-// What a reader says when Start hands the focus to Abbruch ("Abbruch Druckknopf"), before the
-// first move can be heard.
-constexpr std::uint32_t FocusAnnouncementMs = 1500;
+// Heard beside other work, as on a loaded desktop, the same phrase took up to a sixth longer
+// than alone; reckoned short, every phrase waits a little longer than the one before.
+constexpr std::uint32_t SparePercent = 20;
+// What a reader says when Start hands the focus to Abbruch, before the first move can be
+// heard: the key it echoes ("Enter", about 0.8 s), then "Abbruch Druckknopf" (about 1.5 s).
+constexpr std::uint32_t FocusAnnouncementMs = 2500;
 
 // Longer than any phrase takes to speak. The tick count wraps every 71.6 minutes, so a time
 // further ahead than this is one long past.
@@ -87,7 +90,7 @@ std::uint32_t Narration::speakingMs(const QString &phrase)
         ms += c == u',' ? CommaMs : LetterMs;
     }
     endNumber();
-    return ms;
+    return ms + ms * SparePercent / 100;
 }
 
 bool Narration::speechIsFree(std::uint32_t now) const

@@ -39,7 +39,8 @@ public:
     void stopRequested();
     void searchStopped(bool atSolution, int moves, const TStellung &stellung, std::uint32_t now);
 
-    // How long a reader takes to speak a phrase at its default rate, its role word included.
+    // How long a reader takes to speak a phrase at its default rate, its role word included,
+    // with time to spare for a loaded desktop.
     static std::uint32_t speakingMs(const QString &phrase);
 
 private:

@@ -208,17 +208,17 @@ void AccessibilityTest::theSearchIsSaidAsItGoes_data()
             return &(QTest::newRow(qPrintable(rowName)) << start);
         };
         // A phrase goes out at the first move once the one before has been spoken (the first
-        // once the reader has said where the focus went), and names that move: at 1000 ms,
-        // moves 3 and 7, the first ones past 1.5 s and past 3.1 s more.
+        // once the reader has echoed the key and said where the focus went), and names that
+        // move: at 1000 ms, moves 4 and 8, the first ones past 2.5 s and past 3.4 s more.
         *row("move 2 at 1000 ms") << 1000 << 2 << QString();
-        *row("move 3 at 1000 ms") << 1000 << 3 << u"Spalte 2 Zeile 2 Konflikt"_s;
-        *row("move 6 at 1000 ms") << 1000 << 6 << u"Spalte 2 Zeile 2 Konflikt"_s;
-        *row("move 7 at 1000 ms") << 1000 << 7 << u"Spalte 3 Zeile 3 Konflikt"_s;
-        *row("a free row at 1000 ms") << 1000 << 11 << u"Spalte 4 Zeile 2 frei"_s;
+        *row("move 3 at 1000 ms") << 1000 << 3 << QString();
+        *row("a free row at 1000 ms") << 1000 << 4 << u"Spalte 2 Zeile 3 frei"_s;
+        *row("move 7 at 1000 ms") << 1000 << 7 << u"Spalte 2 Zeile 3 frei"_s;
+        *row("move 8 at 1000 ms") << 1000 << 8 << u"Spalte 3 Zeile 4 Konflikt"_s;
         // Column 6 has no free row after move 26: the search goes back to column 5, and the
         // next phrase says so, whatever the move time.
         *row("the backtrack at 1000 ms") << 1000 << 27 << u"zurück von Spalte 6 zu 5"_s;
-        *row("several backtracks at 100 ms") << 100 << 61 << u"zurück bis Spalte 4"_s;
+        *row("several backtracks at 100 ms") << 100 << 63 << u"zurück bis Spalte 4"_s;
         // No time passes at 0 ms, so nothing is said until the stop.
         *row("move 61 at 0 ms") << 0 << 61 << QString();
     }
