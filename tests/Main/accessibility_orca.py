@@ -5,11 +5,13 @@ real time: inside tests/support/a11y-session.sh orca, it presses keys in the pro
 reads when each phrase really began to be heard from speech-dispatcher's log, and what Orca
 handed on, and when, from Orca's debug log.
 
-Checked: at 1000 ms a minute of the search, every phrase heard within 1.5 s of being handed on
-and a backtrack among them; the state read with Orca's command for the status bar; an abort's
-phrase heard within 3 s of the stop; the first solution at 100 ms heard within 3 s, then a Tab
-answered; a solution at 0 ms heard within 3 s; Orca never flooded. Exits 1 with the reason on
-the first check that fails, and says which check it was."""
+One part of the listening per desktop, so that the parts run side by side:
+  search  at 1000 ms a minute of the search, every phrase heard within 1.5 s of being handed on
+          and a backtrack among them; the state read with Orca's command for the status bar;
+          an abort's phrase heard within 3 s of the stop
+  stops   the first solution at 0 ms heard within 3 s; on at 100 ms to the second, every phrase
+          heard within 1.5 s and the solution within 3 s, then a Tab answered; Orca never flooded
+Exits 1 with the reason on the first check that fails, and says which check it was."""
 import datetime
 import os
 import re
@@ -81,6 +83,31 @@ class Speech:
                     if self.played and self.played[-1][2] is None:
                         self.played[-1][2] = when
 
+    def handed_on(self, what, check, within_s):
+        """Waits until Orca hands on a phrase containing `what`, after the last one waited for.
+        What a key's answer is made of is Orca's choice: two phrases handed on within
+        milliseconds of each other may be played as the second alone, so a key that only takes
+        the listener somewhere asks no more than this."""
+        end = time.monotonic() + within_s
+        while time.monotonic() < end:
+            self.refresh()
+            for index in range(self.heard_up_to, len(self.handed)):
+                if what in self.handed[index][1]:
+                    self.heard_up_to = index + 1
+                    print(f"handed on: {self.handed[index][1]}")
+                    return
+            time.sleep(0.1)
+        self.report_last()
+        fail(check, f"{what!r} not handed on within {within_s} s")
+
+    def report_last(self):
+        self.refresh()
+        print("last handed on, and when played:")
+        for handed_at, text in self.handed[-12:]:
+            began = [p[1] for p in self.played if same_phrase(text, p[0]) and p[1] >= handed_at]
+            lag = f"{began[-1] - handed_at:6.2f} s" if began else "never"
+            print(f"    {lag}  {text}")
+
     def heard(self, what, check, within_s):
         """Waits until Orca hands on a phrase containing `what`, after the last one waited for,
         and it begins to be played; returns (text, handed on, began, ended)."""
@@ -97,12 +124,7 @@ class Speech:
                         print(f"heard {played[1] - handed_at:5.2f} s after handing on: {text}")
                         return text, handed_at, played[1], played[2]
             time.sleep(0.1)
-        self.refresh()
-        print("last handed on, and when played:")
-        for handed_at, text in self.handed[-12:]:
-            began = [p[1] for p in self.played if same_phrase(text, p[0]) and p[1] >= handed_at]
-            lag = f"{began[-1] - handed_at:6.2f} s" if began else "never"
-            print(f"    {lag}  {text}")
+        self.report_last()
         fail(check, f"{what!r} not heard within {within_s} s")
 
     def lags_since(self, since, until):
@@ -164,24 +186,31 @@ def check_lags(lags, check, most_s):
           "handing on")
 
 
-def set_move_time(ms, speech):
-    """From weiter: to the move-time field and back, the field set to `ms`."""
+def set_move_time(ms, speech, focus_on="weiter"):
+    """From Start or weiter, or from Abbruch (focus_on): to the move-time field and back to the
+    button that starts, the field set to `ms`."""
+    if focus_on != "Abbruch":
+        press("Tab")
+        speech.handed_on("Abbruch", "setup", 10)
     press("Tab")
-    speech.heard("Abbruch", "setup", 10)
-    press("Tab")
-    speech.heard("Zugzeit in ms", "setup", 10)
+    speech.handed_on("Zugzeit in ms", "setup", 10)
     press("ctrl+a", *list(str(ms)), "shift+Tab")
-    speech.heard("Abbruch", "setup", 10)
+    speech.handed_on("Abbruch", "setup", 10)
     press("shift+Tab")
-    speech.heard("weiter", "setup", 10)
+    speech.handed_on("Start" if focus_on == "Start" else "weiter", "setup", 10)
     wait_until_orca_is_idle()
 
 
-def main():
-    speech = Speech()
-    speech.heard("Start", "setup", 20)  # the window and its focused button
-    wait_until_orca_is_idle()
+def check_stop_heard(what, check, speech, within_s):
+    text, handed_at, began, _ = speech.heard(what, check, within_s)
+    if began - handed_at > MOST_STOP_LAG_S:
+        fail(check, f"begun {began - handed_at:.2f} s after the stop")
+    if not re.search(r"Zeilen?( \d)+", text):
+        fail(check, f"not said where the queens stand: {text!r}")
+    return text, handed_at, began
 
+
+def listen_to_the_search(speech):
     # A minute at 1000 ms: heard in time, and the search heard going back.
     press("Return")
     started = now_of_day()
@@ -201,45 +230,49 @@ def main():
 
     # The abort, pressed with Enter on Abbruch: its phrase heard within 3 s of the stop.
     press("Return")
-    text, handed_at, began, _ = speech.heard("Abgebrochen nach", "abort heard", 20)
-    if began - handed_at > MOST_STOP_LAG_S:
-        fail("abort heard", f"begun {began - handed_at:.2f} s after the stop")
-    if not re.search(r"Zeilen( \d)+", text):
-        fail("abort heard", f"not said where the queens stand: {text!r}")
+    check_stop_heard("Abgebrochen nach", "abort heard", speech, 20)
+
+
+def listen_to_the_stops(speech):
+    # At 0 ms to the first solution: its phrase heard within 3 s.
+    set_move_time(0, speech, focus_on="Start")
+    press("Return")
+    _, _, began = check_stop_heard("Lösung 1 von 92 nach 876 Zügen", "solution at 0 ms", speech, 20)
+    speech.wait_until_ended(began, "solution at 0 ms")
     wait_until_orca_is_idle()
 
-    # On at 100 ms to the first solution, heard in time, then a Tab that is answered.
-    set_move_time(100, speech)
+    # On at 100 ms to the second solution, 264 moves on: heard in time, then a Tab answered.
+    set_move_time(100, speech, focus_on="Abbruch")
     press("Return")
     started = now_of_day()
-    text, handed_at, began, _ = speech.heard("Lösung 1 von 92 nach", "solution at 100 ms", 150)
+    text, handed_at, began = check_stop_heard("Lösung 2 von 92 nach", "solution at 100 ms",
+                                              speech, 60)
     check_lags(speech.lags_since(started, handed_at), "lag at 100 ms", MOST_LAG_S)
-    if began - handed_at > MOST_STOP_LAG_S:
-        fail("solution at 100 ms", f"begun {began - handed_at:.2f} s after the stop")
-    if "Zeilen 1 5 8 6 3 7 2 4" not in text:
-        fail("solution at 100 ms", f"not said where the queens stand: {text!r}")
+    if "Zeilen 1 6 8 3 7 4 2 5" not in text:
+        fail("solution at 100 ms", f"not the second solution's rows: {text!r}")
     speech.wait_until_ended(began, "solution at 100 ms")
     press("Tab")
-    speech.heard("Zugzeit in ms", "Tab after the solution", 5)
-
-    # At 0 ms to the next solution: its phrase heard within 3 s, and no flood.
-    press("ctrl+a", "0", "shift+Tab")
-    speech.heard("Abbruch", "setup", 10)
-    press("shift+Tab")
-    speech.heard("weiter", "setup", 10)
-    wait_until_orca_is_idle()
-    press("Return")
-    text, handed_at, began, _ = speech.heard("Lösung 2 von 92", "solution at 0 ms", 20)
-    if began - handed_at > MOST_STOP_LAG_S:
-        fail("solution at 0 ms", f"begun {began - handed_at:.2f} s after the stop")
+    speech.handed_on("Zugzeit in ms", "Tab after the solution", 5)
 
     with open(orca_log, encoding="utf-8", errors="replace") as log:
         deluges = sum("DELUGE" in line for line in log)
     if deluges:
         fail("no flood", f"Orca was flooded: {deluges} log lines of a deluge")
-    print("all heard in time, no flood")
+
+
+PARTS = {"search": listen_to_the_search, "stops": listen_to_the_stops}
+
+
+def main(part):
+    speech = Speech()
+    speech.handed_on("Start", "setup", 20)  # the window and its focused button
+    wait_until_orca_is_idle()
+    PARTS[part](speech)
+    print(f"[{part}] all heard in time")
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    if len(sys.argv) != 2 or sys.argv[1] not in PARTS:
+        sys.exit(f"usage: accessibility_orca.py {'|'.join(PARTS)}")
+    sys.exit(main(sys.argv[1]))

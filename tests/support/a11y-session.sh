@@ -4,9 +4,10 @@
 # on, as a screen reader's desktop has them; everything started here ends here.
 #   a11y-session.sh run COMMAND [ARGS...]   the command is the program (a test in process)
 #   a11y-session.sh read PROGRAM READER     the reader reads the running program over the bus
-#   a11y-session.sh orca PROGRAM LISTENER   the screen reader Orca runs under a window manager and
-#                                           logs what it speaks; the listener drives the running
-#                                           program by keys and reads that log
+#   a11y-session.sh orca PROGRAM LISTENER [ARGS...]  the screen reader Orca runs under a window
+#                                           manager and logs what it speaks; the listener, given
+#                                           the arguments, drives the running program by keys and
+#                                           reads that log
 #   a11y-session.sh orca-run COMMAND [ARGS...]  the command runs while Orca listens
 # A command that has not ended after A11Y_SESSION_SECONDS (30) is stopped and fails.
 set -euo pipefail
@@ -41,6 +42,11 @@ a11y_end() {
     for pidfile in "$work"/runtime/speech-dispatcher/pid/*.pid; do
         [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null || true
     done
+    # A11Y_SESSION_KEEP=FOLDER keeps the logs (Orca's, speech-dispatcher's, the program's).
+    if [ -n "${A11Y_SESSION_KEEP:-}" ]; then
+        mkdir -p "$A11Y_SESSION_KEEP"
+        cp -r "$work"/*.log "$work"/speechd "$A11Y_SESSION_KEEP/" 2>/dev/null || true
+    fi
     session_end
 }
 trap a11y_end EXIT
@@ -131,7 +137,7 @@ orca)
     start_orca || exit 1
     "$1" >"$work/program.log" 2>&1 &
     session_started $!
-    timeout --kill-after=2 "$seconds" "$2" || status=$?
+    timeout --kill-after=2 "$seconds" "$2" "${@:3}" || status=$?
     if [ "$status" -ne 0 ]; then
         echo "--- the program's output"
         cat "$work/program.log"
