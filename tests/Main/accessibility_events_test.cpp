@@ -6,7 +6,6 @@
 #include "controls/TApplication.h"
 
 #include <QAccessible>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -43,33 +42,6 @@ private:
     std::function<void(QAccessibleEvent *)> onEvent;
 };
 
-// Every phrase the window's notice says while it lives, in order, with the move it was said at.
-class PhraseTap
-{
-public:
-    struct Phrase
-    {
-        QString text;
-        int move;
-    };
-
-    explicit PhraseTap(TForm1 &form)
-        : notice(hiddenChildOf(form, QAccessible::Notification)),
-          tap([this, &form](QAccessibleEvent *event) {
-              if (event->type() == QAccessible::ObjectShow &&
-                  event->accessibleInterface() == notice)
-                  said << Phrase{notice->text(QAccessible::Name), form.ZugNrEdit->number()};
-          })
-    {}
-
-    bool listens() const { return notice != nullptr; }
-    QList<Phrase> said;
-
-private:
-    QAccessibleInterface *const notice;
-    const EventTap tap;
-};
-
 } // namespace
 
 // Runs where assistive technology listens (an accessibility bus, Qt's accessibility on): what
@@ -90,8 +62,6 @@ private Q_SLOTS:
     void aStepTellsTheReaderOnceAndOnlyOfAChange();
     void theCounterIsReadWholeOnTab();
     void eachPhraseFindsTheReaderUpToDate();
-    void noMoveIsSaidAfterAnAbortIsAskedFor();
-    void everyPhraseIsSaidInTheSearchsOrder();
 };
 
 void AccessibilityEventsTest::initTestCase()
@@ -422,78 +392,6 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
     fixture.clickStart();
     QVERIFY2(phrases > 8, qPrintable(QString::number(phrases)));
     QVERIFY2(behind.isEmpty(), qPrintable(behind.mid(0, 5).join(u"; "_s)));
-}
-
-void AccessibilityEventsTest::noMoveIsSaidAfterAnAbortIsAskedFor()
-{
-    // The abort takes effect once the column is done: column 6 tries its eight rows from move
-    // 16 on. Speech is free every few moves at 1000 ms, yet nothing about them may go out: the
-    // stop's phrase would queue behind it.
-    FormFixture fixture(FormFixture::Activation::NotAwaited);
-    TForm1 &form = fixture.form();
-    fixture.useFakeClock();
-    form.FormActivate();
-    fixture.setMoveTime(1000);
-    PhraseTap phrases(form);
-    QVERIFY(phrases.listens());
-    qsizetype saidBeforeTheAbort = -1;
-    fixture.duringMove(16, [&] {
-        saidBeforeTheAbort = phrases.said.size();
-        form.AbbruchBtn->click();
-    });
-    QCOMPARE(fixture.clickStart(), 23);
-    QVERIFY(saidBeforeTheAbort > 0);
-    QStringList afterTheAbort;
-    for (qsizetype index = saidBeforeTheAbort; index < phrases.said.size(); ++index)
-        afterTheAbort << phrases.said.at(index).text;
-    QCOMPARE(afterTheAbort, QStringList({u"Abgebrochen nach 23 Zügen, Zeilen 1 3 5 2"_s}));
-}
-
-void AccessibilityEventsTest::everyPhraseIsSaidInTheSearchsOrder()
-{
-    // All 92 solutions and on past the last, where the search starts over, at 1000 ms: every
-    // kind of phrase the narration has comes up, and the move that completes a solution is
-    // never said on its own, since the solution's phrase follows it at once.
-    FormFixture fixture(FormFixture::Activation::NotAwaited);
-    TForm1 &form = fixture.form();
-    fixture.useFakeClock();
-    form.FormActivate();
-    fixture.setMoveTime(1000);
-    PhraseTap phrases(form);
-    QVERIFY(phrases.listens());
-    for (int search = 0; search < 93; ++search)
-        fixture.clickStart();
-
-    const QList<std::pair<const char *, QRegularExpression>> kinds{
-        {"a free placement", QRegularExpression(u"^Spalte [1-7] Zeile [1-8] frei$"_s)},
-        {"a conflict", QRegularExpression(u"^Spalte [2-8] Zeile [1-8] Konflikt$"_s)},
-        {"one backtrack", QRegularExpression(u"^zurück von Spalte ([2-8]) zu [1-7]$"_s)},
-        {"several backtracks", QRegularExpression(u"^zurück bis Spalte [1-7]$"_s)},
-        {"the start over", QRegularExpression(u"^von vorn$"_s)},
-        {"a solution", QRegularExpression(u"^Lösung \\d+ von 92 nach \\d+ Zügen, Zeilen"
-                                          u"( [1-8]){8}$"_s)}};
-    QMap<QString, int> seen;
-    QStringList unknown;
-    QStringList solutions;
-    for (const PhraseTap::Phrase &phrase : std::as_const(phrases.said)) {
-        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto &entry) {
-            return entry.second.match(phrase.text).hasMatch();
-        });
-        if (kind == kinds.end())
-            unknown << u"move %1: %2"_s.arg(phrase.move).arg(phrase.text);
-        else
-            ++seen[QString::fromLatin1(kind->first)];
-        if (phrase.text.startsWith(u"Lösung"_s) || phrase.text == u"von vorn"_s)
-            solutions << phrase.text.section(u' ', 0, 1);
-    }
-    QVERIFY2(unknown.isEmpty(), qPrintable(unknown.mid(0, 5).join(u"; "_s)));
-    for (const auto &[name, pattern] : kinds)
-        QVERIFY2(seen.value(QString::fromLatin1(name)) > 0, name);
-    QStringList expected;
-    for (int solution = 1; solution <= 92; ++solution)
-        expected << u"Lösung %1"_s.arg(solution);
-    expected << u"von vorn"_s << u"Lösung 1"_s;
-    QCOMPARE(solutions, expected);
 }
 
 int main(int argc, char *argv[])

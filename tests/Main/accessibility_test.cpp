@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QAccessibleValueInterface>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -50,6 +51,37 @@ QString lastSaid(TForm1 &form)
     return hiddenChildSays(form, QAccessible::Notification);
 }
 
+// Every phrase the window's notice says, in order, with the move it was said at: read as each
+// move is shown, from inside the message processing that follows it, and once the search has
+// stopped. A phrase said twice in a row is noted once.
+class PhraseLog
+{
+public:
+    struct Phrase
+    {
+        QString text;
+        int move;
+    };
+
+    explicit PhraseLog(TForm1 &form) : form(form)
+    {
+        QObject::connect(form.Shape1, &TShape::brushColorSet, &form,
+                         [this] { QTimer::singleShot(0, &this->form, [this] { note(); }); });
+    }
+
+    void note()
+    {
+        const QString text = lastSaid(form);
+        if (!text.isEmpty() && (said.isEmpty() || said.last().text != text))
+            said << Phrase{text, form.ZugNrEdit->number()};
+    }
+
+    QList<Phrase> said;
+
+private:
+    TForm1 &form;
+};
+
 const QString FirstSolutionSaid = u"Lösung 1 von 92 nach 876 Zügen, Zeilen 1 5 8 6 3 7 2 4"_s;
 
 } // namespace
@@ -75,6 +107,8 @@ private Q_SLOTS:
     void theMoveTimeFieldTellsItsRangeAndWhatItReads_data();
     void theMoveTimeFieldTellsItsRangeAndWhatItReads();
     void theProgramIsAWindowNamedAsItsCaption();
+    void noMoveIsSaidAfterAnAbortIsAskedFor();
+    void everyPhraseIsSaidInTheSearchsOrder();
 };
 
 void AccessibilityTest::everyControlHasAGermanName()
@@ -432,6 +466,77 @@ void AccessibilityTest::theProgramIsAWindowNamedAsItsCaption()
 }
 
 // The program's own application object, as it gives the window its names and accessibility.
+void AccessibilityTest::noMoveIsSaidAfterAnAbortIsAskedFor()
+{
+    // The abort takes effect once the column is done: column 6 tries its eight rows from move
+    // 16 on. Speech is free every few moves at 1000 ms, yet nothing about them may go out: the
+    // stop's phrase would queue behind it.
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    fixture.useFakeClock();
+    fixture.setMoveTime(1000);
+    PhraseLog phrases(form);
+    qsizetype saidBeforeTheAbort = -1;
+    fixture.duringMove(16, [&] {
+        saidBeforeTheAbort = phrases.said.size();
+        form.AbbruchBtn->click();
+    });
+    QCOMPARE(fixture.pressStart(), 23);
+    phrases.note();
+    QVERIFY(saidBeforeTheAbort > 0);
+    QStringList afterTheAbort;
+    for (qsizetype index = saidBeforeTheAbort; index < phrases.said.size(); ++index)
+        afterTheAbort << phrases.said.at(index).text;
+    QCOMPARE(afterTheAbort, QStringList({u"Abgebrochen nach 23 Zügen, Zeilen 1 3 5 2"_s}));
+}
+
+void AccessibilityTest::everyPhraseIsSaidInTheSearchsOrder()
+{
+    // All 92 solutions and on past the last, where the search starts over, at 1000 ms: every
+    // kind of phrase the narration has comes up, and the move that completes a solution is
+    // never said on its own, since the solution's phrase follows it at once.
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    fixture.useFakeClock();
+    fixture.setMoveTime(1000);
+    PhraseLog phrases(form);
+    for (int search = 0; search < 93; ++search) {
+        fixture.pressStart();
+        phrases.note();
+    }
+
+    const QList<std::pair<const char *, QRegularExpression>> kinds{
+        {"a free placement", QRegularExpression(u"^Spalte [1-7] Zeile [1-8] frei$"_s)},
+        {"a conflict", QRegularExpression(u"^Spalte [2-8] Zeile [1-8] Konflikt$"_s)},
+        {"one backtrack", QRegularExpression(u"^zurück von Spalte ([2-8]) zu [1-7]$"_s)},
+        {"several backtracks", QRegularExpression(u"^zurück bis Spalte [1-7]$"_s)},
+        {"the start over", QRegularExpression(u"^von vorn$"_s)},
+        {"a solution", QRegularExpression(u"^Lösung \\d+ von 92 nach \\d+ Zügen, Zeilen"
+                                          u"( [1-8]){8}$"_s)}};
+    QMap<QString, int> seen;
+    QStringList unknown;
+    QStringList solutions;
+    for (const PhraseLog::Phrase &phrase : std::as_const(phrases.said)) {
+        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto &entry) {
+            return entry.second.match(phrase.text).hasMatch();
+        });
+        if (kind == kinds.end())
+            unknown << u"move %1: %2"_s.arg(phrase.move).arg(phrase.text);
+        else
+            ++seen[QString::fromLatin1(kind->first)];
+        if (phrase.text.startsWith(u"Lösung"_s) || phrase.text == u"von vorn"_s)
+            solutions << phrase.text.section(u' ', 0, 1);
+    }
+    QVERIFY2(unknown.isEmpty(), qPrintable(unknown.mid(0, 5).join(u"; "_s)));
+    for (const auto &[name, pattern] : kinds)
+        QVERIFY2(seen.value(QString::fromLatin1(name)) > 0, name);
+    QStringList expected;
+    for (int solution = 1; solution <= 92; ++solution)
+        expected << u"Lösung %1"_s.arg(solution);
+    expected << u"von vorn"_s << u"Lösung 1"_s;
+    QCOMPARE(solutions, expected);
+}
+
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
