@@ -24,9 +24,9 @@ constexpr std::uint32_t LetterMs = 70;
 constexpr int LettersPerSingleDigit = 3;
 constexpr int LettersPerDigit = 8;
 constexpr std::uint32_t CommaMs = 250;
-// Heard beside other work, as on a loaded desktop, the same phrase took up to a sixth longer
-// than alone; reckoned short, every phrase waits a little longer than the one before.
-constexpr std::uint32_t SparePercent = 20;
+// Heard on a loaded machine, the same phrase took up to a third longer than on a quiet one;
+// reckoned short, every phrase waits a little longer than the one before.
+constexpr std::uint32_t SparePercent = 40;
 // What a reader says when Start hands the focus to Abbruch, before the first move can be
 // heard: the key it echoes ("Enter", about 0.8 s), then "Abbruch Druckknopf" (about 1.5 s).
 constexpr std::uint32_t FocusAnnouncementMs = 2500;

@@ -176,7 +176,7 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
             return p.text.startsWith(u"zurück"_s);
         });
         QVERIFY2(
-            said.size() > seconds / 5 && backtracks > said.size() / 10,
+            said.size() > seconds / 6 && backtracks > said.size() / 10,
             qPrintable(u"%1 phrases, %2 of them backtracks"_s.arg(said.size()).arg(backtracks)));
     }
     qInfo("move time %d ms: %d events in %.1f s of the search, %.1f a second", moveTime, events,

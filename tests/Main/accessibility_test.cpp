@@ -243,7 +243,7 @@ void AccessibilityTest::theSearchIsSaidAsItGoes_data()
         };
         // A phrase goes out at the first move once the one before has been spoken (the first
         // once the reader has echoed the key and said where the focus went), and names that
-        // move: at 1000 ms, moves 4 and 8, the first ones past 2.5 s and past 3.4 s more.
+        // move: at 1000 ms, moves 4 and 8, the first ones past 2.5 s and past 4 s more.
         *row("move 2 at 1000 ms") << 1000 << 2 << QString();
         *row("move 3 at 1000 ms") << 1000 << 3 << QString();
         *row("a free row at 1000 ms") << 1000 << 4 << u"Spalte 2 Zeile 3 frei"_s;
@@ -251,8 +251,8 @@ void AccessibilityTest::theSearchIsSaidAsItGoes_data()
         *row("move 8 at 1000 ms") << 1000 << 8 << u"Spalte 3 Zeile 4 Konflikt"_s;
         // Column 6 has no free row after move 26: the search goes back to column 5, and the
         // next phrase says so, whatever the move time.
-        *row("the backtrack at 1000 ms") << 1000 << 27 << u"zurück von Spalte 6 zu 5"_s;
-        *row("several backtracks at 100 ms") << 100 << 63 << u"zurück bis Spalte 4"_s;
+        *row("the backtrack at 1000 ms") << 1000 << 28 << u"zurück von Spalte 6 zu 5"_s;
+        *row("several backtracks at 100 ms") << 100 << 69 << u"zurück bis Spalte 4"_s;
         // No time passes at 0 ms, so nothing is said until the stop.
         *row("move 61 at 0 ms") << 0 << 61 << QString();
     }
