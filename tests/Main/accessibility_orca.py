@@ -215,7 +215,10 @@ def listen_to_the_search(speech):
     press("Return")
     started = now_of_day()
     time.sleep(60)
-    lags = speech.lags_since(started, now_of_day())
+    # A phrase handed on in the last moment has its 1.5 s still to come.
+    until = now_of_day()
+    time.sleep(MOST_LAG_S + 0.5)
+    lags = speech.lags_since(started, until)
     check_lags(lags, "lag at 1000 ms", MOST_LAG_S)
     if not any("zurück" in text for text, lag in lags if lag is not None):
         fail("backtrack heard", "no phrase with 'zurück' in a minute at 1000 ms")
