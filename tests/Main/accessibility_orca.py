@@ -67,6 +67,7 @@ class Speech:
                     self.handed.append((seconds_of_day(when), match.group(2).strip()))
         self.played = []
         incoming = None
+        last = 0
         with open(speech_log, encoding="utf-8", errors="replace") as log:
             for line in log:
                 match = speechd_re.match(line)
@@ -74,6 +75,11 @@ class Speech:
                     continue
                 stamp = datetime.datetime.strptime(match.group(1), "%b %d %H:%M:%S %Y")
                 when = seconds_of_day(stamp) + int(match.group(2)) / 1e6
+                # speech-dispatcher reads the second and its microseconds apart: at a second's
+                # turn a line can carry the old second with the new microseconds.
+                if when < last - 0.5:
+                    when += 1
+                last = when
                 message = match.group(3)
                 if message.startswith("Incoming text: |"):
                     incoming = " ".join(tag_re.sub("", message[16:].rstrip("|")).split())
