@@ -398,6 +398,11 @@ void AccessibilityTest::theMoveTimeFieldTellsItsRangeAndWhatItReads()
     QTest::keyClicks(form.SpinEdit1, typed);
     QVERIFY(form.SpinEdit1->hasFocus());
     QCOMPARE(range->currentValue().toInt(), value);
+    // Its text as typed, where a reader reads it and follows the cursor.
+    QAccessibleTextInterface *text = field->textInterface();
+    QVERIFY(text && field->editableTextInterface());
+    QCOMPARE(text->text(0, text->characterCount()), typed);
+    QCOMPARE(text->cursorPosition(), typed.size());
 }
 
 void AccessibilityTest::aMoveTimeSetByAReaderIsClampedAsATypedOne_data()
