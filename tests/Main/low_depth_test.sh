@@ -14,6 +14,8 @@ echo "status $status; said:"
 cat "$errors"
 [ "$status" -ne 124 ] || { echo "FAIL: the program did not end within 10 s"; exit 1; }
 # A status above 128 is a signal: a crash, not an end.
-[ "$status" -ne 0 ] && [ "$status" -lt 128 ] ||
-    { echo "FAIL: status $status, expected a failure the program reports"; exit 1; }
+if [ "$status" -eq 0 ] || [ "$status" -ge 128 ]; then
+    echo "FAIL: status $status, expected a failure the program reports"
+    exit 1
+fi
 grep -qF "$expected" "$errors" || { echo "FAIL: not said: $expected"; exit 1; }
