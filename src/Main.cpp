@@ -65,7 +65,7 @@ void TForm1::setVisible(bool visible)
         // the first picture then has the outer size already.
         create();
         rahmenWache = std::make_unique<FramePlacement>(windowHandle(), [this] { fitOuterSize(); });
-        if (const auto frame = platform::requestFrameExtents(windowHandle(), OuterSize))
+        if (const auto frame = platform::requestFrameExtents(windowHandle(), sizes()))
             placeInsideFrame(*frame);
     }
     QScrollArea::setVisible(visible);
@@ -143,6 +143,13 @@ QSize TForm1::outerSize() const
     return OuterSize.boundedTo(screen()->availableGeometry().size());
 }
 
+platform::WindowSizes TForm1::sizes() const
+{
+    // A frame is judged by the size the window can have on its screen, and must leave the
+    // inside that shows the scroll bars at least.
+    return {outerSize(), minimumSizeHint()};
+}
+
 bool TForm1::isOnX() const
 {
     return QGuiApplication::platformName() == u"xcb"_s;
@@ -167,7 +174,7 @@ void TForm1::fitOuterSize()
     // configurations are the user's. A maximised or minimised window keeps its state.
     if (eingepasst || windowState() != Qt::WindowNoState)
         return;
-    const auto frame = platform::currentFrameExtents(windowHandle(), OuterSize);
+    const auto frame = platform::currentFrameExtents(windowHandle(), sizes());
     if (!frame || frame->isNull())
         return;
     eingepasst = true;

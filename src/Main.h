@@ -12,6 +12,9 @@
 class FramePlacement;
 class Narration;
 class TickClock;
+namespace platform {
+struct WindowSizes;
+}
 
 // The search state, shared by the window's methods for the whole run.
 extern TStellung Stellung;      // the queen's row per column, 0 for none
@@ -65,6 +68,7 @@ private:
     void addCrispIconSizes();
     QPoint outerTopLeft() const;
     QSize outerSize() const;
+    platform::WindowSizes sizes() const;
     bool isOnX() const;
     void placeInsideFrame(const QMargins &frame);
     void fitOuterSize();

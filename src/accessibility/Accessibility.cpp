@@ -2,6 +2,7 @@
 #include "Accessibility.h"
 
 #include "HiddenChild.h"
+#include "TSpinEditAccessible.h"
 #include "TStringGridAccessible.h"
 
 #include <QAccessibleObject>
@@ -79,6 +80,8 @@ QAccessibleInterface *accessibleControl(const QString &className, QObject *objec
         return new ApplicationAccessible;
     if (className == "TStringGrid"_L1)
         return new TStringGridAccessible(static_cast<TStringGrid *>(object));
+    if (className == "TSpinEdit"_L1)
+        return new TSpinEditAccessible(static_cast<TSpinEdit *>(object));
     auto *widget = qobject_cast<QWidget *>(object);
     if (className == "QScrollArea"_L1 && widget && widget->isWindow())
         return new ScrollWindowAccessible(widget);

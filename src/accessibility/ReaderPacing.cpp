@@ -113,7 +113,12 @@ void ReaderPacing::tellBoard()
 
 void ReaderPacing::tellCounter()
 {
-    if (!counter || counter->text() == toldCounter)
+    if (!counter)
+        return;
+    // A reader that hears of the counter, or of the stop that follows, reads the line edit's
+    // text, which follows the number written only a moment later.
+    counter->writeTextNow();
+    if (counter->text() == toldCounter)
         return;
     QAccessibleTextUpdateEvent rewritten(counter.data(), 0, toldCounter, counter->text());
     rewritten.setCursorPosition(static_cast<int>(counter->text().size()));

@@ -133,6 +133,12 @@ void TIntEdit::writeText()
     QLineEdit::setText(QString::number(number));
 }
 
+void TIntEdit::writeTextNow()
+{
+    if (unwritten)
+        writeText();
+}
+
 QString TIntEdit::text() const
 {
     return unwritten ? QString::number(*unwritten) : QLineEdit::text();

@@ -18,7 +18,7 @@
 // write, several times what the move's other work costs. So a number written is kept as a
 // number and painted from it; it goes into the line edit's text only when someone may read that
 // there: at once while the field has the focus, before the field handles any event but a paint,
-// and a little later in any case. text() reads the number as written.
+// when asked to, and a little later in any case. text() reads the number as written.
 class TIntEdit : public QLineEdit
 {
     Q_OBJECT
@@ -36,6 +36,9 @@ public:
     // so a reader through a QLineEdit sees the text as the field last wrote it.
     QString text() const;
     void setText(const QString &text);
+    // Puts a number written but not yet in the line edit's text there now, for one about to read
+    // that text: a screen reader told of the counter reads the line edit.
+    void writeTextNow();
 
     QPalette::ColorRole colorRole() const { return fill; }
     void setColorRole(QPalette::ColorRole role);

@@ -17,10 +17,6 @@ class TSpinEdit : public QAbstractSpinBox
     Q_PROPERTY(int minValue READ minValue WRITE setMinValue)
     Q_PROPERTY(int maxValue READ maxValue WRITE setMaxValue)
     Q_PROPERTY(int value READ value WRITE setValue)
-    // The names under which Qt's accessibility reads a spin box's range and step.
-    Q_PROPERTY(int minimum READ minValue)
-    Q_PROPERTY(int maximum READ maxValue)
-    Q_PROPERTY(int stepSize READ increment)
 
 public:
     explicit TSpinEdit(QWidget *parent = nullptr);

@@ -110,28 +110,31 @@ QSize largestScreenInDevicePixels()
     return largest;
 }
 
-QSize outerInDevicePixels(const QWindow *window, QSize outer)
+platform::WindowSizes inDevicePixels(const QWindow *window, platform::WindowSizes sizes)
 {
-    return outer * window->devicePixelRatio();
+    const qreal ratio = window->devicePixelRatio();
+    return {sizes.outer * ratio, sizes.leastInside * ratio};
 }
 
 // _NET_FRAME_EXTENTS as set on the window: left, right, top, bottom, each a 32-bit CARDINAL.
+// A property of more or fewer items is none of the window manager's answers.
 std::optional<std::array<std::uint32_t, 4>> extentsSetOn(xcb_connection_t *connection,
                                                          xcb_window_t window, xcb_atom_t extents)
 {
     const auto reply = propertyOf(connection, window, extents, XCB_ATOM_CARDINAL, 4);
-    if (!reply || xcb_get_property_value_length(reply.get()) != 4 * sizeof(std::uint32_t))
+    if (!reply || xcb_get_property_value_length(reply.get()) != 4 * sizeof(std::uint32_t) ||
+        reply->bytes_after != 0)
         return std::nullopt;
     std::array<std::uint32_t, 4> side{};
     std::memcpy(side.data(), xcb_get_property_value(reply.get()), sizeof side);
     return side;
 }
 
-// The sides as margins where they make sense for the window's outer size and the screen.
-std::optional<QMargins> saneMargins(const std::array<std::uint32_t, 4> &side, QSize outer,
-                                    QSize screen)
+// The sides as margins where they make sense for the window's sizes and the screen.
+std::optional<QMargins> saneMargins(const std::array<std::uint32_t, 4> &side,
+                                    platform::WindowSizes sizes, QSize screen)
 {
-    if (!platform::isSaneFrame(side[0], side[2], side[1], side[3], outer, screen))
+    if (!platform::isSaneFrame(side[0], side[2], side[1], side[3], sizes, screen))
         return std::nullopt;
     // Each side is now at most a screen's size, so it fits an int.
     const auto px = [](std::uint32_t v) { return static_cast<int>(v); };
@@ -160,15 +163,18 @@ int nearestLogical(std::int64_t wantedDevice, qreal ratio)
 } // namespace
 
 bool platform::isSaneFrame(std::int64_t left, std::int64_t top, std::int64_t right,
-                           std::int64_t bottom, QSize outer, QSize largestScreen)
+                           std::int64_t bottom, WindowSizes sizes, QSize largestScreen)
 {
     const auto within = [](std::int64_t side, int limit) { return side >= 0 && side <= limit; };
+    const QSize outer = sizes.outer.boundedTo(largestScreen);
+    const QSize least = sizes.leastInside.expandedTo({1, 1});
     return within(left, largestScreen.width()) && within(right, largestScreen.width()) &&
            within(top, largestScreen.height()) && within(bottom, largestScreen.height()) &&
-           left + right < outer.width() && top + bottom < outer.height();
+           outer.width() - (left + right) >= least.width() &&
+           outer.height() - (top + bottom) >= least.height();
 }
 
-std::optional<QMargins> platform::requestFrameExtents(QWindow *window, QSize outer)
+std::optional<QMargins> platform::requestFrameExtents(QWindow *window, WindowSizes sizes)
 {
     xcb_connection_t *connection = connectionOf(window);
     if (!connection)
@@ -197,29 +203,28 @@ std::optional<QMargins> platform::requestFrameExtents(QWindow *window, QSize out
     do {
         // An answer that makes no sense is the same as none; the window is shown as it is.
         if (const auto side = extentsSetOn(connection, id, *extents))
-            return saneMargins(*side, outerInDevicePixels(window, outer),
-                               rootSize(connection, root));
+            return saneMargins(*side, inDevicePixels(window, sizes), rootSize(connection, root));
         QThread::msleep(1);
     } while (!deadline.hasExpired());
     return std::nullopt;
 }
 
-std::optional<QMargins> platform::currentFrameExtents(QWindow *window, QSize outer)
+std::optional<QMargins> platform::currentFrameExtents(QWindow *window, WindowSizes sizes)
 {
-    const QSize outerDevice = outerInDevicePixels(window, outer);
+    const WindowSizes sizesDevice = inDevicePixels(window, sizes);
     if (xcb_connection_t *connection = connectionOf(window)) {
         const auto id = static_cast<xcb_window_t>(window->winId());
         const xcb_atom_t extents = existingAtom(connection, "_NET_FRAME_EXTENTS");
         if (extents != XCB_ATOM_NONE) {
             if (const auto side = extentsSetOn(connection, id, extents))
-                return saneMargins(*side, outerDevice,
+                return saneMargins(*side, sizesDevice,
                                    rootSize(connection, rootOf(connection, id)));
         }
     }
     // Elsewhere Qt knows the frame: one it draws itself, or one it found around the X window.
     const QMargins frame = window->frameMargins() * window->devicePixelRatio();
     if (frame.isNull() || !isSaneFrame(frame.left(), frame.top(), frame.right(), frame.bottom(),
-                                       outerDevice, largestScreenInDevicePixels()))
+                                       sizesDevice, largestScreenInDevicePixels()))
         return std::nullopt;
     return frame;
 }

@@ -17,22 +17,30 @@ namespace platform {
 // Frames are in the windowing system's own pixels (device pixels), so that a window whose frame
 // has odd sides still gets the outer size nearest the scaled one.
 
-// The outer size is the window's, frame included, in its own pixels: a frame must leave an inside.
+// The window's sizes, in its own pixels: the outer one, frame included, as it can be on its
+// screen, and the least inside in which it shows anything. A frame must leave that inside.
+struct WindowSizes
+{
+    QSize outer;
+    QSize leastInside;
+};
 
 // The frame an X window manager will give a window that is not mapped yet. Asked of the window
 // manager, which answers before the window is shown, so that the window can take its size at
 // once. Nothing when the window is not on X, when no window manager that answers such a question
 // runs, when it does not answer within a fraction of a second, or when its answer makes no sense.
-std::optional<QMargins> requestFrameExtents(QWindow *window, QSize outer);
+std::optional<QMargins> requestFrameExtents(QWindow *window, WindowSizes sizes);
 
 // The frame the window has now: on X as its window manager sets it, elsewhere as Qt draws it.
 // Nothing when none is known, or when what is set makes no sense.
-std::optional<QMargins> currentFrameExtents(QWindow *window, QSize outer);
+std::optional<QMargins> currentFrameExtents(QWindow *window, WindowSizes sizes);
 
-// Whether a frame of these sides leaves an inside to a window of the given outer size and fits
-// on the largest screen; computed wide, so that no side the window manager sends overflows.
+// Whether a frame of these sides fits on the largest screen and leaves at least the least
+// inside to a window of the given outer size, that size as far as the screen holds it: a window
+// larger than the screen is not as large as its frame may take. Computed wide, so that no side
+// the window manager sends overflows. Sizes in device pixels.
 bool isSaneFrame(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
-                 QSize outer, QSize largestScreen);
+                 WindowSizes sizes, QSize largestScreen);
 
 // The inside's place and size, in the window's own pixels, that with the frame make an outer
 // rectangle as near the given one (also in the window's own pixels) as whole device pixels allow.

@@ -349,6 +349,10 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
     QAccessibleInterface *const notice = hiddenChildOf(form, QAccessible::Notification);
     QAccessibleInterface *const status = hiddenChildOf(form, QAccessible::StatusBar);
     QVERIFY(notice && status);
+    // The counter's text as a reader reads it (AT-SPI's Text.getText), not as the window knows it.
+    QAccessibleTextInterface *const counterText =
+        QAccessible::queryAccessibleInterface(form.ZugNrEdit)->textInterface();
+    QVERIFY(counterText);
     constexpr int Cells = TStringGrid::ColCount * TStringGrid::RowCount;
     QStringList cellsHeard(Cells);
     for (int index = 0; index < Cells; ++index)
@@ -383,6 +387,10 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
         }
         if (atTheStop && counterHeard != form.ZugNrEdit->text())
             stale << u"counter"_s;
+        const QString moves = QString::number(form.ZugNrEdit->number());
+        if (atTheStop && counterText->text(0, counterText->characterCount()) != moves)
+            stale << u"counter's text, read: %1, moves: %2"_s.arg(
+                counterText->text(0, counterText->characterCount()), moves);
         if (atTheStop && lampHeard != form.Shape1->accessibleDescription())
             stale << u"lamp"_s;
         if (!stale.isEmpty())

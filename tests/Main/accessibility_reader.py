@@ -59,6 +59,14 @@ def main():
     value = move_time.queryValue()
     check("move time range and step",
           (value.minimumValue, value.maximumValue, value.minimumIncrement), (0.0, 1000.0, 20.0))
+    # A move time set beyond the range is brought within it, as a typed one is, however far
+    # beyond; one that is no number changes nothing.
+    set_and_read = []
+    for wanted in (1e12, -1e12, 2147483648, -3e9, float("inf"), float("-inf"), 340, float("nan")):
+        value.currentValue = wanted
+        set_and_read.append(value.currentValue)
+    check("move times set beyond the range, read back", set_and_read,
+          [1000.0, 0.0, 1000.0, 0.0, 1000.0, 0.0, 340.0, 340.0])
     value.currentValue = 0
     start.queryAction().doAction(0)
 

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -106,6 +108,8 @@ private Q_SLOTS:
     void aSolutionSaysWhichOfThe92();
     void theMoveTimeFieldTellsItsRangeAndWhatItReads_data();
     void theMoveTimeFieldTellsItsRangeAndWhatItReads();
+    void aMoveTimeSetByAReaderIsClampedAsATypedOne_data();
+    void aMoveTimeSetByAReaderIsClampedAsATypedOne();
     void theProgramIsAWindowNamedAsItsCaption();
     void noMoveIsSaidAfterAnAbortIsAskedFor();
     void everyPhraseIsSaidInTheSearchsOrder();
@@ -428,6 +432,46 @@ void AccessibilityTest::theMoveTimeFieldTellsItsRangeAndWhatItReads()
     QTest::keyClicks(form.SpinEdit1, typed);
     QVERIFY(form.SpinEdit1->hasFocus());
     QCOMPARE(range->currentValue().toInt(), value);
+    // Its text as typed, where a reader reads it and follows the cursor.
+    QAccessibleTextInterface *text = field->textInterface();
+    QVERIFY(text && field->editableTextInterface());
+    QCOMPARE(text->text(0, text->characterCount()), typed);
+    QCOMPARE(text->cursorPosition(), typed.size());
+}
+
+void AccessibilityTest::aMoveTimeSetByAReaderIsClampedAsATypedOne_data()
+{
+    QTest::addColumn<QVariant>("set");
+    QTest::addColumn<int>("value");
+    const double infinity = std::numeric_limits<double>::infinity();
+    // The field holds 340 before; a value that is no number leaves it so.
+    QTest::newRow("within the range") << QVariant(500.0) << 500;
+    QTest::newRow("a fraction, rounded") << QVariant(20.6) << 21;
+    QTest::newRow("1e12") << QVariant(1e12) << 1000;
+    QTest::newRow("-1e12") << QVariant(-1e12) << 0;
+    QTest::newRow("2147483648") << QVariant(2147483648.0) << 1000;
+    QTest::newRow("-3e9") << QVariant(-3e9) << 0;
+    QTest::newRow("infinity") << QVariant(infinity) << 1000;
+    QTest::newRow("minus infinity") << QVariant(-infinity) << 0;
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 340;
+    QTest::newRow("a whole number") << QVariant(5000) << 1000;
+    QTest::newRow("a text that is no number") << QVariant(u"viel"_s) << 340;
+}
+
+void AccessibilityTest::aMoveTimeSetByAReaderIsClampedAsATypedOne()
+{
+    QFETCH(QVariant, set);
+    QFETCH(int, value);
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    form.SpinEdit1->setValue(340);
+    QAccessibleValueInterface *field =
+        QAccessible::queryAccessibleInterface(form.SpinEdit1)->valueInterface();
+    QVERIFY(field);
+    field->setCurrentValue(set);
+    QCOMPARE(form.SpinEdit1->value(), value);
+    QCOMPARE(form.SpinEdit1->text(), QString::number(value));
+    QCOMPARE(field->currentValue().toInt(), value);
 }
 
 void AccessibilityTest::theProgramIsAWindowNamedAsItsCaption()

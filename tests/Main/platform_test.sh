@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs the platform test in a real X server (xcb); in one under a window manager that frames the
-# window on top only (metacity, as GNOME on X) or on every side (openbox, also at the scales
-# openbox_1.25, openbox_1.5 and openbox_2), under metacity made to tell the frame only once it has
-# framed the window (metacity_late), under kwin on X (kwin), or under metacity on a screen
-# smaller than the window (metacity_small); under a stand-in window manager that answers the
-# frame request badly (answer_huge, answer_tall_title, answer_no_inside, answer_overflow: sides
-# that make no sense; answer_gone: killed, its check window gone; answer_silent: never answers;
-# answer_late: answers 2.5 s late) or frames as kwin with a fixed order of focus and placement (kwin_order); or in a
-# headless Wayland compositor, without a frame (wayland) or with the frame Qt draws itself where
-# the compositor draws none (wayland_qt_frame, as under GNOME's mutter).
+# Runs the platform test in a real X server (xcb), also in one of 8-bit colour (xcb_8bit); in one
+# under a window manager that frames the window on top only (metacity, as GNOME on X) or on
+# every side (openbox, also at the scales openbox_1.25, openbox_1.5 and openbox_2), under
+# metacity made to tell the frame only once it has framed the window (metacity_late), under kwin
+# on X (kwin), or under metacity on a screen smaller than the window (metacity_small); under a
+# stand-in window manager that answers the frame request badly (answer_huge, answer_tall_title,
+# answer_no_inside, answer_overflow: sides that make no sense; answer_small_title,
+# answer_small_sides: sides that leave no inside on a 160x120 screen, though they would on a
+# larger one; answer_five_sides, answer_many_sides: extents of 5 and 1,000 items; answer_gone:
+# killed, its check window gone; answer_silent: never answers; answer_late: answers 2.5 s late)
+# or frames as kwin with a fixed order of focus and placement (kwin_order); or in a headless
+# Wayland compositor, without a frame (wayland) or with the frame Qt draws itself where the
+# compositor draws none (wayland_qt_frame, as under GNOME's mutter).
 set -euo pipefail
 platform="$1"
 test="$2"
@@ -25,13 +28,16 @@ work="$session_work"
 window_manager_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 
 case "$platform" in
-xcb)
-    session_start_x
+xcb | xcb_8bit)
+    if [ "$platform" = xcb_8bit ]; then session_start_x 1024x768x8; else session_start_x; fi
     QT_QPA_PLATFORM=xcb "$test"
     ;;
 metacity | openbox | openbox_* | metacity_late | metacity_small | kwin | kwin_order | answer_*)
     size=1024x768
-    [ "$platform" = metacity_small ] && size=320x240
+    case "$platform" in
+    metacity_small) size=320x240 ;;
+    answer_small_*) size=160x120 ;;
+    esac
     session_start_x "$size"
     stand_in="$(dirname "$0")/window_manager_stand_in.py"
     frame=all
@@ -52,6 +58,10 @@ metacity | openbox | openbox_* | metacity_late | metacity_small | kwin | kwin_or
     answer_tall_title) wm=(/usr/bin/python3 "$stand_in" answer 0,0,5000,0) frame=ignored ;;
     answer_no_inside) wm=(/usr/bin/python3 "$stand_in" answer 200,200,0,0) frame=ignored ;;
     answer_overflow) wm=(/usr/bin/python3 "$stand_in" answer 0x7fffffff,0x7fffffff,0x7fffffff,0x7fffffff) frame=ignored ;;
+    answer_small_title) wm=(/usr/bin/python3 "$stand_in" answer 0,0,119,0) frame=ignored ;;
+    answer_small_sides) wm=(/usr/bin/python3 "$stand_in" answer 100,100,0,0) frame=ignored ;;
+    answer_five_sides) wm=(/usr/bin/python3 "$stand_in" answer 4,4,24,4,9) frame=ignored ;;
+    answer_many_sides) wm=(/usr/bin/python3 "$stand_in" answer "$(printf '4,%.0s' $(seq 999))4") frame=ignored ;;
     answer_gone) wm=(/usr/bin/python3 "$stand_in" gone) frame=ignored ;;
     answer_silent) wm=(/usr/bin/python3 "$stand_in" silent) frame=ignored ;;
     answer_late) wm=(/usr/bin/python3 "$stand_in" late 4,4,24,4) frame=late_answer ;;

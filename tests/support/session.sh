@@ -3,7 +3,8 @@
 # own (tests/support/a11y-session.sh, tests/Main/platform_test.sh): starts each, waits until it
 # answers, and ends everything it started, the last started first, when the script ends.
 #   session_retry TRIES COMMAND...   the command every tenth of a second until it succeeds
-#   session_start_x [WIDTHxHEIGHT]   an X server of its own; exports DISPLAY
+#   session_start_x [WIDTHxHEIGHT]   an X server of its own, 24 bits deep (or as WIDTHxHEIGHTxDEPTH
+#                                    says); exports DISPLAY
 #   session_start_bus                a D-Bus session bus of its own; exports its address
 #   session_started PID              one more process to end with the script
 # $session_work is a folder of the session's own, removed at the end.
@@ -58,7 +59,8 @@ PYTHON
 # to meet a resetting server.
 session_start_x() {
     local size="${1:-1024x768}" display
-    Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp \
+    [[ "$size" == *x*x* ]] || size="${size}x24"
+    Xvfb -displayfd 3 -noreset -screen 0 "$size" -nolisten tcp \
         3>"$session_work/display" >"$session_work/xvfb.log" 2>&1 &
     session_started $!
     session_retry 100 test -s "$session_work/display" ||
