@@ -15,7 +15,7 @@ program_packages=(
 package_packages=(dpkg-dev file)
 test_packages=(
     fonts-dejavu-core
-    xvfb xauth xdotool x11-xserver-utils
+    xvfb xauth xdotool x11-xserver-utils xclip
     metacity openbox x11-utils
     # kwin on X with its usual frame, and the stand-in window managers of the platform test.
     kwin-x11 kwin-style-breeze python3-xlib
