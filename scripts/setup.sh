@@ -15,7 +15,7 @@ fi
 
 program_packages=(
     build-essential cmake
-    qt6-base-dev libgl-dev libxcb1-dev
+    qt6-base-dev libgl-dev libxcb1-dev libxcb-xkb-dev
     qt6-qpa-plugins qt6-wayland qt6-translations-l10n
 )
 # CPack's Debian generator finds the package's library dependencies with file and dpkg-shlibdeps.
@@ -24,7 +24,7 @@ package_packages=(dpkg-dev file)
 build_packages=(valgrind clang-14 libclang-rt-14-dev llvm-14)
 test_packages=(
     fonts-dejavu-core
-    xvfb xauth xdotool
+    xvfb xauth xdotool x11-xserver-utils xclip
     metacity openbox x11-utils
     # kwin on X with its usual frame, and the stand-in window managers of the platform test.
     kwin-x11 kwin-style-breeze python3-xlib

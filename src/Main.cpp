@@ -6,6 +6,7 @@
 #include "common/TickClock.h"
 #include "controls/TApplication.h"
 #include "platform/DestroyNotice.h"
+#include "platform/DetectableAutoRepeat.h"
 #include "platform/FrameExtents.h"
 
 #include <QCloseEvent>
@@ -35,6 +36,8 @@ TForm1::TForm1(QWidget *parent) : QScrollArea(parent), uhr(std::make_unique<Tick
 {
     // Before any control exists, so that none gets Qt's plain interface first.
     accessibility::installAccessibleControls();
+    // A held key then reaches the buttons as presses alone, which they tell apart (TButton).
+    platform::useDetectableAutoRepeat();
     setupUi(this);
     erzaehler = std::make_unique<Narration>(this, SG, ZugNrEdit, Shape1, SpinEdit1);
     QFont pixelFont = font();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TButton.h"
 
+#include "HeldKeys.h"
 #include "InvalidOperation.h"
 
 #include <QKeyEvent>
@@ -17,7 +18,10 @@ void refuseFocusIfUnable(const QWidget &control)
 
 } // namespace
 
-TButton::TButton(QWidget *parent) : QPushButton(parent) {}
+TButton::TButton(QWidget *parent) : QPushButton(parent)
+{
+    HeldKeys::instance();
+}
 
 void TButton::requestFocus()
 {
@@ -27,10 +31,17 @@ void TButton::requestFocus()
 
 void TButton::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (!event->isAutoRepeat())
-            click();
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool space = event->key() == Qt::Key_Space || event->key() == Qt::Key_Select;
+    // A held key presses once: its repeats go on to whichever button has the focus by then,
+    // and Qt does not flag every one of them.
+    if ((enter || space) && HeldKeys::instance().isRepeat(*event)) {
+        event->accept();
+        return;
+    }
+    if (enter) {
+        click();
         return;
     }
     QPushButton::keyPressEvent(event);

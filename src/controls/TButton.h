@@ -4,7 +4,8 @@
 #include <QPushButton>
 
 // A push button as the window's buttons behave: Enter presses the focused button as Space
-// does, and disabling the focused button leaves the focus with the window itself.
+// does, a held key presses it once, and disabling the focused button leaves the focus with the
+// window itself.
 class TButton : public QPushButton
 {
     Q_OBJECT

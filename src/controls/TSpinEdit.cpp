@@ -5,10 +5,12 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -32,6 +34,7 @@ TSpinEdit::TSpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
     // The line edit tells of an edit before it tells of the selection the edit replaced.
     connect(lineEdit(), &QLineEdit::selectionChanged, this,
             [this] { selectedBeforeEdit = lineEdit()->selectedText().size(); });
+    lineEdit()->installEventFilter(this);
     describeRange();
 }
 
@@ -100,24 +103,64 @@ void TSpinEdit::keepUndoHistoryBounded()
         return;
     // The history begins again with the latest edit as seen: what the line edit records of it.
     undoHistoryCharacters = removed + inserted;
-
+    historyToBeginWith = LatestEdit{before, after, start, removed, inserted};
     // Once the line edit has finished the edit: it does not expect its text to change while it
-    // tells of one. The text and the rest of the field have seen the edit; only the history
-    // changes, unless another edit came first.
-    QMetaObject::invokeMethod(
-        this,
-        [this, edit, before, after, start, removed, inserted] {
-            if (edit->text() != after || edit->isRedoAvailable())
-                return;
-            const int cursor = edit->cursorPosition();
-            const QSignalBlocker quiet(edit);
-            edit->setText(before);
-            edit->setSelection(static_cast<int>(start), static_cast<int>(removed));
-            edit->insert(after.sliced(start, inserted));
-            edit->setCursorPosition(cursor);
-            selectedBeforeEdit = 0;
-        },
-        Qt::QueuedConnection);
+    // tells of one. A key's edit is finished when the key has been handled (keyPressEvent);
+    // any other (a menu's paste, a drop) when the program next processes its messages.
+    QMetaObject::invokeMethod(this, &TSpinEdit::beginUndoHistoryAgainIfDue, Qt::QueuedConnection);
+}
+
+void TSpinEdit::beginUndoHistoryAgainIfDue()
+{
+    // The text and the rest of the field have seen the edit; only the history changes, unless
+    // another edit came first.
+    const std::optional<LatestEdit> latest = std::exchange(historyToBeginWith, std::nullopt);
+    QLineEdit *const edit = lineEdit();
+    if (!latest || edit->text() != latest->after || edit->isRedoAvailable())
+        return;
+    const int cursor = edit->cursorPosition();
+    const QSignalBlocker quiet(edit);
+    edit->setText(latest->before);
+    edit->setSelection(static_cast<int>(latest->start), static_cast<int>(latest->removed));
+    edit->insert(latest->after.sliced(latest->start, latest->inserted));
+    edit->setCursorPosition(cursor);
+    selectedBeforeEdit = 0;
+}
+
+void TSpinEdit::pasteFrom(QClipboard::Mode mode)
+{
+    // Qt 6.4's line edit, given more than it has room for, copies the part it keeps once for
+    // every character it keeps: a paste into the full field took 75 ms, and queued up behind
+    // one another, pastes held the program for a minute. It is given what it keeps; a text
+    // that fits goes the line edit's own way, which makes the paste a step of its own to undo.
+    QLineEdit *const edit = lineEdit();
+    const QString pasted = QGuiApplication::clipboard()->text(mode);
+    const qsizetype room = edit->maxLength() - (edit->text().size() - edit->selectedText().size());
+    if (pasted.size() <= room && mode == QClipboard::Clipboard) {
+        edit->paste();
+        return;
+    }
+    if (pasted.isEmpty() && !edit->hasSelectedText())
+        return;
+    edit->insert(pasted.first(std::clamp<qsizetype>(room, 0, pasted.size())));
+}
+
+bool TSpinEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    // The middle button pastes X's selection into the line edit, where the press put the
+    // cursor, as the line edit does.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease) {
+        const auto *const release = static_cast<const QMouseEvent *>(event);
+        if (release->button() == Qt::MiddleButton &&
+            QGuiApplication::clipboard()->supportsSelection() && !lineEdit()->isReadOnly() &&
+            lineEdit()->rect().contains(release->position().toPoint())) {
+            lineEdit()->deselect();
+            pasteFrom(QClipboard::Selection);
+            beginUndoHistoryAgainIfDue();
+            return true;
+        }
+    }
+    return QAbstractSpinBox::eventFilter(watched, event);
 }
 
 void TSpinEdit::announceValue()
@@ -244,6 +287,12 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    if (event->matches(QKeySequence::Paste)) {
+        pasteFrom(QClipboard::Clipboard);
+        beginUndoHistoryAgainIfDue();
+        event->accept();
+        return;
+    }
     const QLineEdit *const edit = lineEdit();
     const bool selection = edit->hasSelectedText();
     const qsizetype at = selection ? edit->selectionStart() : edit->cursorPosition();
@@ -254,6 +303,8 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QAbstractSpinBox::keyPressEvent(event);
+    // Keys can come faster than they are handled: the history is kept bounded key by key.
+    beginUndoHistoryAgainIfDue();
 }
 
 bool TSpinEdit::event(QEvent *event)
@@ -316,6 +367,10 @@ void TSpinEdit::contextMenuEvent(QContextMenuEvent *event)
     // edit opens its own, the menu lives on in the program's loop, whichever that is.
     QMenu *const menu = lineEdit()->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (QAction *const paste = menu->findChild<QAction *>(u"edit-paste"_s)) {
+        paste->disconnect(lineEdit());
+        connect(paste, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
+    }
     menu->addSeparator();
     QAction *const up =
         menu->addAction(QCoreApplication::translate("QAbstractSpinBox", "&Step up"));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractSpinBox>
+#include <QClipboard>
 
 #include <cstdint>
 #include <optional>
@@ -56,6 +57,9 @@ private:
     void announceValue();
     void keepCursorAndSelectionInText();
     void keepUndoHistoryBounded();
+    void beginUndoHistoryAgainIfDue();
+    void pasteFrom(QClipboard::Mode mode);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // How many characters the edits that undo can reach may have changed in all, the latest
     // edit aside: more than typing ever needs, and a few megabytes of the line edit's records.
@@ -79,4 +83,15 @@ private:
     // or the characters an input method replaces. The line edit records them all.
     qsizetype selectedBeforeEdit = 0;
     qsizetype replacedByInputMethod = 0;
+    // The latest edit, once the history is to begin again with it: the texts before and after
+    // it, and where it removed and inserted.
+    struct LatestEdit
+    {
+        QString before;
+        QString after;
+        qsizetype start = 0;
+        qsizetype removed = 0;
+        qsizetype inserted = 0;
+    };
+    std::optional<LatestEdit> historyToBeginWith;
 };

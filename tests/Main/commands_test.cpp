@@ -9,42 +9,91 @@
 #include <QStyleHints>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A key held down as a desktop repeats it: the press, after the delay a repeated release and
-// press at the desktop's rate, then the release. Each goes to the widget that has the focus
-// when it comes, as the window system's keys do; `done` runs a few repeats after the release.
-void holdKey(Qt::Key key, int repeats, std::function<void()> done)
+// How a held key's repeats reach the program.
+enum class Repeats {
+    // A release and a press, both flagged as repeats, to the widget that has the focus: what Qt
+    // on X makes of X's usual repeat once it sees the press behind the release.
+    FlaggedPairs,
+    // Presses alone, none flagged, to the window, which hands each to the widget that has the
+    // focus: what Qt on X delivers where the X server repeats without releases (XKB's
+    // detectable auto-repeat).
+    PressesAlone,
+};
+
+// A key held down, and how it repeats.
+struct Hold
+{
+    Qt::Key key;
+    Repeats repeats;
+    int count;
+    int intervalMs;
+    std::function<void()> done;
+
+    void send(QEvent::Type type, bool repeat) const
+    {
+        if (repeats == Repeats::PressesAlone) {
+            QWindow *const window = QGuiApplication::focusWindow();
+            if (!window)
+                return;
+            if (type == QEvent::KeyPress)
+                QTest::keyPress(window, key);
+            else
+                QTest::keyRelease(window, key);
+            return;
+        }
+        QWidget *const target = QApplication::focusWidget();
+        if (!target)
+            return;
+        QKeyEvent event(type, key, Qt::NoModifier, key == Qt::Key_Space ? u" "_s : u"\r"_s, repeat);
+        QApplication::sendEvent(target, &event);
+    }
+};
+
+// Each repeat is timed from the one before, so that no two come in the same millisecond: the
+// window system's keys never do. The next is timed before this one is sent, since a press may
+// run a whole search before it returns.
+void repeatKey(const std::shared_ptr<const Hold> &hold, int repeat)
+{
+    if (repeat == hold->count) {
+        QTimer::singleShot(3 * hold->intervalMs, Qt::PreciseTimer, qApp, hold->done);
+        hold->send(QEvent::KeyRelease, false);
+        return;
+    }
+    QTimer::singleShot(hold->intervalMs, Qt::PreciseTimer, qApp,
+                       [hold, repeat] { repeatKey(hold, repeat + 1); });
+    if (hold->repeats == Repeats::FlaggedPairs)
+        hold->send(QEvent::KeyRelease, true);
+    hold->send(QEvent::KeyPress, true);
+}
+
+// A key held down as a desktop repeats it: the press, after the delay the repeats at the
+// desktop's rate, then the release. Each goes to the widget that has the focus when it comes,
+// as the window system's keys do; `done` runs a few repeats after the release.
+void holdKey(Qt::Key key, Repeats repeats, int count, std::function<void()> done)
 {
     // The delay is the usual desktop's; Qt tells the rate only.
     constexpr int DelayMs = 600;
     const int rate = QGuiApplication::styleHints()->keyboardAutoRepeatRate();
     const int intervalMs = rate > 0 ? std::max(1, 1000 / rate) : 25;
-    const QString text = key == Qt::Key_Space ? u" "_s : u"\r"_s;
-    const auto send = [key, text](QEvent::Type type, bool autoRepeat) {
-        return [=] {
-            QWidget *const target = QApplication::focusWidget();
-            if (!target)
-                return;
-            QKeyEvent event(type, key, Qt::NoModifier, text, autoRepeat);
-            QApplication::sendEvent(target, &event);
-        };
-    };
-    QTimer::singleShot(0, Qt::PreciseTimer, qApp, send(QEvent::KeyPress, false));
-    for (int repeat = 0; repeat < repeats; ++repeat) {
-        const int at = DelayMs + repeat * intervalMs;
-        QTimer::singleShot(at, Qt::PreciseTimer, qApp, send(QEvent::KeyRelease, true));
-        QTimer::singleShot(at, Qt::PreciseTimer, qApp, send(QEvent::KeyPress, true));
-    }
-    const int releasedAt = DelayMs + repeats * intervalMs;
-    QTimer::singleShot(releasedAt, Qt::PreciseTimer, qApp, send(QEvent::KeyRelease, false));
-    QTimer::singleShot(releasedAt + 3 * intervalMs, Qt::PreciseTimer, qApp, std::move(done));
+    const auto hold =
+        std::make_shared<const Hold>(Hold{key, repeats, count, intervalMs, std::move(done)});
+    QTimer::singleShot(0, Qt::PreciseTimer, qApp, [hold] {
+        QTimer::singleShot(DelayMs, Qt::PreciseTimer, qApp, [hold] { repeatKey(hold, 0); });
+        hold->send(QEvent::KeyPress, false);
+    });
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Repeats)
 
 // The commands as keys, menus and clicks reach them while a search runs.
 class CommandsTest : public QObject
@@ -63,9 +112,14 @@ void CommandsTest::aHeldKeyPressesAButtonOnce_data()
 {
     QTest::addColumn<QString>("button"); // the one the key is held on
     QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Repeats>("repeats");
     for (const QString &button : {u"Start"_s, u"Abbruch"_s, u"weiter"_s}) {
-        QTest::newRow(qPrintable(button + u", Enter"_s)) << button << Qt::Key_Return;
-        QTest::newRow(qPrintable(button + u", Space"_s)) << button << Qt::Key_Space;
+        for (const auto &[how, repeats] : {std::pair(u"flagged pairs"_s, Repeats::FlaggedPairs),
+                                           std::pair(u"presses alone"_s, Repeats::PressesAlone)}) {
+            const QString row = button + u", %1, "_s + how;
+            QTest::newRow(qPrintable(row.arg(u"Enter"_s))) << button << Qt::Key_Return << repeats;
+            QTest::newRow(qPrintable(row.arg(u"Space"_s))) << button << Qt::Key_Space << repeats;
+        }
     }
 }
 
@@ -75,6 +129,7 @@ void CommandsTest::aHeldKeyPressesAButtonOnce()
     // repeats the press goes on to the next button.
     QFETCH(QString, button);
     QFETCH(Qt::Key, key);
+    QFETCH(Repeats, repeats);
     FormFixture fixture;
     TForm1 &form = fixture.form();
     // Time stands still: the search holds its move, processing messages as in any pause, until
@@ -95,7 +150,7 @@ void CommandsTest::aHeldKeyPressesAButtonOnce()
         clock.now += 2'000'000'000; // ends the pause of the move that holds
         done = true;
     };
-    const auto hold = [&] { holdKey(key, 12, letTheSearchEnd); };
+    const auto hold = [&] { holdKey(key, repeats, 12, letTheSearchEnd); };
     std::unique_ptr<QSignalSpy> starts;
     std::unique_ptr<QSignalSpy> aborts;
     const auto count = [&] {

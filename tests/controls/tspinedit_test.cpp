@@ -377,14 +377,19 @@ void TSpinEditTest::undoAndRedoLeaveTheCursorInTheTextAndNothingSelected()
 void TSpinEditTest::pastesKeepTheUndoHistoryBounded_data()
 {
     QTest::addColumn<bool>("identical");
-    QTest::newRow("two texts in turn") << false;
+    // Keys queued up come one after another with nothing else handled between them.
+    QTest::addColumn<bool>("burst");
+    QTest::newRow("two texts in turn") << false << false;
     // The same text pasted over itself changes nothing to be seen, and was not counted.
-    QTest::newRow("one text again and again") << true;
+    QTest::newRow("one text again and again") << true << false;
+    QTest::newRow("two texts in turn, in a burst") << false << true;
+    QTest::newRow("one text again and again, in a burst") << true << true;
 }
 
 void TSpinEditTest::pastesKeepTheUndoHistoryBounded()
 {
     QFETCH(bool, identical);
+    QFETCH(bool, burst);
     // The line edit keeps a record for every character pasted or replaced; pasted over and over,
     // a full field once grew the history by about a megabyte each time, for good.
     field->setFocus();
@@ -395,7 +400,8 @@ void TSpinEditTest::pastesKeepTheUndoHistoryBounded()
         QGuiApplication::clipboard()->setText(paste % 2 == 0 ? ones : twos);
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-        QCoreApplication::processEvents(); // as between two keys in use
+        if (!burst)
+            QCoreApplication::processEvents(); // as between two keys in use
     }
     QCOMPARE(field->text(), twos);
     QCOMPARE(edit->cursorPosition(), edit->maxLength());
