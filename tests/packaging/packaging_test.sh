@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Checks what a user's desktop and package manager get: valid desktop entry and metainfo, an
-# install tree with every file in its usual place, a .deb that carries the same files, and a
-# .deb that lintian, Debian's package checker, accepts.
+# Checks what a user's desktop and package manager get: valid desktop entry and metainfo, a
+# manual page that reads right in the C locale's ASCII too, an install tree with every file in
+# its usual place, a .deb that carries the same files, and a .deb that lintian, Debian's package
+# checker, accepts.
 # Usage: packaging_test.sh validate|install|deb|lintian BUILD_DIR APP_ID CONFIG
 set -euo pipefail
 mode="$1"
@@ -65,6 +66,19 @@ validate)
         cat "$scratch/man-warnings"
         exit 1
     fi
+    # In the C locale man writes ASCII: every word with an umlaut or sharp s reads as German
+    # writes it without them, not with the dots dropped.
+    page="$scratch/root/usr/share/man/man6/achtdamen.6.gz"
+    LC_ALL=C MANWIDTH=80 man -l "$page" >"$scratch/man-ascii"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" |
+        LC_ALL=C.UTF-8 grep -o '[[:alpha:]]*[äöüÄÖÜß][[:alpha:]]*' |
+        sed -e 's/ä/ae/g; s/ö/oe/g; s/ü/ue/g; s/Ä/Ae/g; s/Ö/Oe/g; s/Ü/UE/g; s/ß/ss/g' |
+        sort -u >"$scratch/man-words"
+    [ -s "$scratch/man-words" ]
+    while read -r word; do
+        grep -qF "$word" "$scratch/man-ascii" || { echo "man in the C locale lacks: $word"; missing=1; }
+    done <"$scratch/man-words"
+    [ "$missing" -eq 0 ]
     ;;
 install)
     install_tree
