@@ -7,7 +7,7 @@
 set -euo pipefail
 
 program_packages=(
-    build-essential cmake
+    build-essential cmake ninja-build
     qt6-base-dev libgl-dev libxcb1-dev
     qt6-qpa-plugins qt6-wayland qt6-translations-l10n
 )
