@@ -27,10 +27,24 @@ while [ $# -gt 0 ]; do
     *) break ;;
     esac
 done
+# The presets build with Ninja; a folder another generator made is configured afresh rather than
+# refused, once.
+configure() {
+    local said
+    if said="$(cmake -S "$root" --preset "$preset" "$@" 2>&1 >/dev/null)"; then
+        [ -z "$said" ] || printf '%s\n' "$said" >&2
+    elif grep -q "Does not match the generator used previously" <<<"$said"; then
+        echo "build.sh: the build folder was made with another generator; configuring it afresh" >&2
+        cmake -S "$root" --preset "$preset" "$@" --fresh >/dev/null
+    else
+        printf '%s\n' "$said" >&2
+        return 1
+    fi
+}
 if [ $# -gt 0 ]; then
-    cmake -S "$root" --preset "$preset" -B "$1" "${@:2}" >/dev/null
+    configure -B "$1" "${@:2}"
     cmake --build "$1" --parallel "$(nproc)" "${target[@]}"
 else
-    cmake -S "$root" --preset "$preset" >/dev/null
+    configure
     (cd "$root" && cmake --build --preset "$preset" --parallel "$(nproc)" "${target[@]}")
 fi

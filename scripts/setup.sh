@@ -14,7 +14,7 @@ if [ "${1:-}" = --check ]; then
 fi
 
 program_packages=(
-    build-essential cmake
+    build-essential cmake ninja-build
     qt6-base-dev libgl-dev libxcb1-dev libxcb-xkb-dev
     qt6-qpa-plugins qt6-wayland qt6-translations-l10n
 )

@@ -18,12 +18,20 @@ for part in "${parts[@]}"; do
         >"$out/$part.log" 2>&1 &
     pids+=($!)
 done
-status=0
+# 77, the session's skip, only when every part skipped.
+status=77
 for index in "${!parts[@]}"; do
     part_status=0
     wait "${pids[index]}" || part_status=$?
-    echo "=== part ${parts[index]}: $([ "$part_status" -eq 0 ] && echo passed || echo "FAILED ($part_status)")"
+    case "$part_status" in
+    0) said=passed ;;
+    77) said=skipped ;;
+    *) said="FAILED ($part_status)" ;;
+    esac
+    echo "=== part ${parts[index]}: $said"
     cat "$out/${parts[index]}.log"
-    [ "$part_status" -eq 0 ] || status=1
+    if [ "$part_status" -ne 77 ] && [ "$status" -ne 1 ]; then
+        status=$((part_status == 0 ? 0 : 1))
+    fi
 done
 exit "$status"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Checks what a user's desktop and package manager get: valid desktop entry and metainfo, an
-# install tree with every file in its usual place, a .deb that carries the same files, and a
-# .deb that lintian, Debian's package checker, accepts.
+# Checks what a user's desktop and package manager get: valid desktop entry and metainfo, a
+# manual page that reads right in the C locale's ASCII too, an install tree with every file in
+# its usual place, stripped, and complete after building only the program, a .deb that carries
+# the same files, and a .deb that lintian, Debian's package checker, accepts.
 # Usage: packaging_test.sh validate|install|deb|lintian BUILD_DIR APP_ID CONFIG
 set -euo pipefail
 mode="$1"
@@ -24,9 +25,10 @@ done
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-# Installs into a temporary root, as a distribution's packaging would.
+# Installs into a temporary root, as a distribution's packaging would; any further arguments go
+# to cmake --install.
 install_tree() {
-    DESTDIR="$scratch/root" cmake --install "$build" --config "$config" --prefix /usr >/dev/null
+    DESTDIR="$scratch/root" cmake --install "$build" --config "$config" --prefix /usr "$@" >/dev/null
 }
 
 # Builds the .deb into the scratch folder and names it in $deb.
@@ -65,12 +67,47 @@ validate)
         cat "$scratch/man-warnings"
         exit 1
     fi
+    # In the C locale man writes ASCII: every word with an umlaut or sharp s reads as German
+    # writes it without them, not with the dots dropped.
+    page="$scratch/root/usr/share/man/man6/achtdamen.6.gz"
+    LC_ALL=C MANWIDTH=80 man -l "$page" >"$scratch/man-ascii"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" |
+        LC_ALL=C.UTF-8 grep -o '[[:alpha:]]*[äöüÄÖÜß][[:alpha:]]*' |
+        sed -e 's/ä/ae/g; s/ö/oe/g; s/ü/ue/g; s/Ä/Ae/g; s/Ö/Oe/g; s/Ü/UE/g; s/ß/ss/g' |
+        sort -u >"$scratch/man-words"
+    [ -s "$scratch/man-words" ]
+    while read -r word; do
+        grep -qF "$word" "$scratch/man-ascii" || { echo "man in the C locale lacks: $word"; missing=1; }
+    done <"$scratch/man-words"
+    [ "$missing" -eq 0 ]
     ;;
 install)
-    install_tree
+    # As the README installs: stripped, like the package's program.
+    install_tree --strip
     (cd "$scratch/root" && find . -type f | sed 's|^\./||') >"$scratch/files"
     expect_all "$scratch/files"
     [ -x "$scratch/root/usr/bin/achtdamen" ]
+    sections="$(readelf --section-headers --wide "$scratch/root/usr/bin/achtdamen")"
+    for section in .debug_info .symtab .comment; do
+        if grep -qF " $section " <<<"$sections"; then
+            echo "usr/bin/achtdamen is installed with its $section section"
+            missing=1
+        fi
+    done
+    # ./run.sh builds only the program's target; an install after it needs the icons and the
+    # compressed pages too, so building that target must make them.
+    if [ -f "$build/build.ninja" ]; then
+        ninja -C "$build" -t commands achtdamen >"$scratch/commands"
+        made=("--keep achtdamen.6" "--keep changelog")
+        for size in 32 64 128 256; do
+            made+=("icons/hicolor/${size}x${size}/apps/$id.png")
+        done
+        for file in "${made[@]}"; do
+            grep -qF -- "$file" "$scratch/commands" ||
+                { echo "building achtdamen alone does not make: $file"; missing=1; }
+        done
+    fi
+    [ "$missing" -eq 0 ]
     ;;
 deb)
     build_deb

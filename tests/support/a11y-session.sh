@@ -13,20 +13,51 @@
 set -euo pipefail
 seconds="${A11Y_SESSION_SECONDS:-30}"
 
+# What keeps this user from a namespace of their own, and how to allow it.
+namespace_advice() {
+    if [ "$(cat /proc/sys/kernel/apparmor_restrict_unprivileged_userns 2>/dev/null)" = 1 ]; then
+        echo "AppArmor keeps users from them (as on Ubuntu 24.04):" \
+            "'sudo sysctl kernel.apparmor_restrict_unprivileged_userns=0' allows them until the" \
+            "next boot; or run as root"
+    elif [ "$(cat /proc/sys/kernel/unprivileged_userns_clone 2>/dev/null)" = 0 ]; then
+        echo "'sudo sysctl kernel.unprivileged_userns_clone=1' allows them; or run as root"
+    else
+        echo "allow this user namespaces of their own, or run as root"
+    fi
+}
+
+# Without a namespace Orca sees the user's other processes: it would refuse to start beside
+# another Orca of theirs and advise ending it, which is the developer's own reader. Skipped then.
+orca_without_namespace() { # $1: why unshare failed
+    echo "note: this session's processes cannot be kept apart from this user's others" \
+        "(${1:-unshare failed}); $(namespace_advice)."
+    local others
+    others="$(pgrep -u "$(id -u)" -x orca | tr '\n' ' ')" || true
+    if [ -n "$others" ]; then
+        echo "SKIP: another Orca of this user runs (process ${others% }); this session's Orca" \
+            "would not start beside it, and that one is left alone."
+        exit 77
+    fi
+}
+
 if [ -z "${A11Y_IN_SESSION:-}" ]; then
     # A session bus of our own, and a hang ends in seconds, not at the suite's timeout. The
     # session sees only its own processes: Orca will not start while it sees another of the
     # same user, and a developer's own reader must neither stop it nor be disturbed by it.
     own_processes=(unshare --pid --fork --mount-proc)
-    [ "$(id -u)" -ne 0 ] && own_processes=(unshare --user --map-root-user --pid --fork --mount-proc)
-    if ! "${own_processes[@]}" true 2>/dev/null; then
-        echo "note: no process namespace here; another Orca of this user would keep ours from starting"
+    # The user stays themselves inside, as on their desktop: mapped to root, the session's
+    # programs would take themselves for the system's root and look in root's folders.
+    [ "$(id -u)" -ne 0 ] &&
+        own_processes=(unshare --user --map-current-user --pid --fork --mount-proc)
+    if ! why="$("${own_processes[@]}" true 2>&1)"; then
         own_processes=()
+        # Only Orca minds other processes; the bus and X server are the session's own anyway.
+        case "${1:-}" in orca | orca-run) orca_without_namespace "$why" ;; esac
     fi
     status=0
     # The shell is the namespace's first process: it reaps the orphans there without a word.
     A11Y_IN_SESSION=1 timeout --kill-after=5 $((seconds + 30)) "${own_processes[@]}" \
-        bash -c 'dbus-run-session -- "$@"; exit $?' a11y-session "$0" "$@" || status=$?
+        bash -c '"$@"; exit $?' a11y-session "$0" "$@" || status=$?
     [ "$status" -eq 124 ] && echo "FAIL: the session did not end within $((seconds + 30)) s"
     exit "$status"
 fi
@@ -50,9 +81,12 @@ a11y_end() {
     session_end
 }
 trap a11y_end EXIT
+# The session bus's own complaints (root that may not raise its file limit, as in a container)
+# go to its log, not among the test's words.
+session_start_bus || exit 1
 session_start_x || exit 1
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y-bus.log" 2>&1 &
 session_started $!
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
@@ -117,6 +151,11 @@ CONF
         grep -q "Module speak!" "$A11Y_SPEECH_LOG/speech-dispatcher.log" 2>/dev/null && return 0
         sleep 0.1
     done
+    # Its advice to replace the other Orca would end the user's own reader.
+    if grep -q -- "--replace" "$work/orca.out"; then
+        echo "FAIL: Orca did not start: it sees another Orca of this user, which is left alone."
+        return 1
+    fi
     echo "FAIL: Orca did not start; it said:"
     cat "$work/orca.out"
     return 1
@@ -157,7 +196,7 @@ if [ "$status" -eq 124 ]; then
 fi
 if [ "$status" -ne 0 ]; then
     echo "--- the accessibility bus's output"
-    cat "$work/bus.log"
+    cat "$work/a11y-bus.log"
     echo "--- the X server's output (display $DISPLAY)"
     cat "$work/xvfb.log"
 fi
