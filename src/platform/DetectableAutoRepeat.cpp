@@ -8,9 +8,16 @@
 
 #include <xcb/xcb.h>
 // The XKB header names a member "explicit", which C++ reserves; Qt includes it so too.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define explicit explicit_member
 #include <xcb/xkb.h>
 #undef explicit
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 bool platform::useDetectableAutoRepeat()
 {

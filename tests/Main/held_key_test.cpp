@@ -43,7 +43,9 @@ public:
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
-        if (!receiver->isWindowType())
+        const bool keyEventType =
+            event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        if (!receiver->isWindowType() || !keyEventType)
             return false;
         const auto *const keyEvent = static_cast<const QKeyEvent *>(event);
         if (event->type() == QEvent::KeyPress && keyEvent->key() == key && ++seen == presses) {
