@@ -3,6 +3,7 @@
 
 #include "accessibility/Accessibility.h"
 #include "accessibility/Narration.h"
+#include "common/Position.h"
 #include "common/TickClock.h"
 #include "controls/TApplication.h"
 #include "platform/DestroyNotice.h"
@@ -339,19 +340,13 @@ void TForm1::pause(int ms)
 
 int TForm1::Anzahl(TStellung a) const
 {
-    return static_cast<int>(std::count_if(a.zeilen.begin(), a.zeilen.end(),
-                                          [](std::int32_t zeile) { return zeile != 0; }));
+    return common::queenCount(a);
 }
 
+// Every pair is judged, and the lamp set on every call, red on a conflict, lime without.
 bool TForm1::stellungOK(TStellung a)
 {
-    bool konflikt = false;
-    for (int i = 1; i < BoardSize; ++i) {
-        for (int j = i + 1; j <= BoardSize; ++j) {
-            if (!konflikt && a[i] != 0 && a[j] != 0)
-                konflikt = a[i] == a[j] || a[i] - a[j] == i - j || a[i] - a[j] == j - i;
-        }
-    }
+    const bool konflikt = common::hasConflict(a);
     zeigeUrteil(konflikt);
     return !konflikt;
 }

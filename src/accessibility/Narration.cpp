@@ -2,6 +2,7 @@
 #include "Narration.h"
 
 #include "Placement.h"
+#include "common/Position.h"
 #include "common/TickClock.h"
 #include "controls/TIntEdit.h"
 #include "controls/TStringGrid.h"
@@ -49,12 +50,6 @@ std::uint32_t ticksOf(std::uint32_t ms)
 QString movesInWords(int moves)
 {
     return moves == 1 ? u"1 Zug"_s : u"%1 Zügen"_s.arg(moves);
-}
-
-int queensOn(const TStellung &stellung)
-{
-    return static_cast<int>(std::count_if(stellung.zeilen.begin(), stellung.zeilen.end(),
-                                          [](std::int32_t zeile) { return zeile != 0; }));
 }
 
 // "Spalte 3 Zeile 5 frei", "Spalte 3 Zeile 5 Konflikt".
@@ -149,8 +144,8 @@ void Narration::searchStopped(bool atSolution, int moves, const TStellung &stell
     stopComing = false;
     backtracksUnsaid = 0;
     latest = atSolution ? Latest::Solution : Latest::Abort;
-    solution = atSolution ? accessibility::solutionNumber(stellung) : 0;
-    const int queens = queensOn(stellung);
+    solution = atSolution ? common::solutionNumber(stellung) : 0;
+    const int queens = common::queenCount(stellung);
     const QString reached = queens == 0 ? u"keine Dame"_s
                             : queens == 1
                                 ? u"Zeile %1"_s.arg(accessibility::rowsInWords(stellung))
@@ -212,7 +207,7 @@ QString Narration::statusText() const
         break;
     }
     const TStellung shown = board ? accessibility::positionOnBoard(*board) : TStellung{};
-    const int queens = queensOn(shown);
+    const int queens = common::queenCount(shown);
     if (queens == 0) {
         parts << u"keine Dame auf dem Brett"_s;
     } else {

@@ -5,49 +5,9 @@
 
 #include <QStringList>
 
-#include <algorithm>
-#include <vector>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool attacksAnyBefore(const TStellung &stellung, int spalte)
-{
-    for (int vorige = 1; vorige < spalte; ++vorige) {
-        const int abstand = spalte - vorige;
-        const int hoehe = stellung[spalte] - stellung[vorige];
-        if (hoehe == 0 || hoehe == abstand || hoehe == -abstand)
-            return true;
-    }
-    return false;
-}
-
-void collectSolutions(TStellung &stellung, int spalte, std::vector<TStellung> &loesungen)
-{
-    for (int zeile = 1; zeile <= BoardSize; ++zeile) {
-        stellung[spalte] = zeile;
-        if (attacksAnyBefore(stellung, spalte))
-            continue;
-        if (spalte == BoardSize)
-            loesungen.push_back(stellung);
-        else
-            collectSolutions(stellung, spalte + 1, loesungen);
-    }
-    stellung[spalte] = 0;
-}
-
-// Found once, row by row from column 1, so in lexicographic order, as the search finds them.
-const std::vector<TStellung> &allSolutions()
-{
-    static const std::vector<TStellung> loesungen = [] {
-        std::vector<TStellung> found;
-        TStellung stellung;
-        collectSolutions(stellung, 1, found);
-        return found;
-    }();
-    return loesungen;
-}
 
 QString columnsInWords(const QList<int> &spalten)
 {
@@ -98,13 +58,6 @@ QString accessibility::reserveInWords(const TStellung &stellung)
 QString accessibility::queensInWords(int queens)
 {
     return queens == 1 ? u"1 Dame"_s : u"%1 Damen"_s.arg(queens);
-}
-
-int accessibility::solutionNumber(const TStellung &stellung)
-{
-    const std::vector<TStellung> &loesungen = allSolutions();
-    const auto found = std::find(loesungen.begin(), loesungen.end(), stellung);
-    return found == loesungen.end() ? 0 : static_cast<int>(found - loesungen.begin()) + 1;
 }
 
 TStellung accessibility::positionOnBoard(const TStringGrid &board)

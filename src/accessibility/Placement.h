@@ -19,8 +19,6 @@ QString placementInWords(const TStellung &stellung);
 QString reserveInWords(const TStellung &stellung);
 // "1 Dame", "3 Damen".
 QString queensInWords(int queens);
-// Which of the 92 solutions the position is, 1 to 92 in lexicographic order, or 0 for none.
-int solutionNumber(const TStellung &stellung);
 // The position the board shows: the row of each column's queen, 0 where it shows none.
 TStellung positionOnBoard(const TStringGrid &board);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Main.h"
 #include "Positions.h"
 #include "Solutions.h"
 
