@@ -9,15 +9,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString columnsInWords(const QList<int> &spalten)
+QString columnsInWords(const QList<int> &columns)
 {
-    const bool zusammenhaengend = spalten.size() > 2 && spalten.last() - spalten.first() ==
-                                                            static_cast<int>(spalten.size()) - 1;
-    if (zusammenhaengend)
-        return u"Spalte %1 bis %2"_s.arg(spalten.first()).arg(spalten.last());
+    const bool consecutive = columns.size() > 2 && columns.last() - columns.first() ==
+                                                       static_cast<int>(columns.size()) - 1;
+    if (consecutive)
+        return u"Spalte %1 bis %2"_s.arg(columns.first()).arg(columns.last());
     QStringList names;
-    for (const int spalte : spalten)
-        names << QString::number(spalte);
+    for (const int column : columns)
+        names << QString::number(column);
     const QString last = names.takeLast();
     return names.isEmpty() ? u"Spalte %1"_s.arg(last)
                            : u"Spalte %1 und %2"_s.arg(names.join(u' '), last);
@@ -25,32 +25,32 @@ QString columnsInWords(const QList<int> &spalten)
 
 } // namespace
 
-QString accessibility::rowsInWords(const TStellung &stellung)
+QString accessibility::rowsInWords(const TStellung &position)
 {
-    QStringList zeilen;
-    for (int spalte = 1; spalte <= BoardSize; ++spalte) {
-        if (stellung[spalte] != 0)
-            zeilen << QString::number(stellung[spalte]);
+    QStringList rows;
+    for (int column = 1; column <= BoardSize; ++column) {
+        if (position[column] != 0)
+            rows << QString::number(position[column]);
     }
-    return zeilen.join(u' ');
+    return rows.join(u' ');
 }
 
-QString accessibility::placementInWords(const TStellung &stellung)
+QString accessibility::placementInWords(const TStellung &position)
 {
-    QStringList damen;
-    for (int spalte = 1; spalte <= BoardSize; ++spalte) {
-        if (stellung[spalte] != 0)
-            damen << u"Spalte %1 Zeile %2"_s.arg(spalte).arg(stellung[spalte]);
+    QStringList queens;
+    for (int column = 1; column <= BoardSize; ++column) {
+        if (position[column] != 0)
+            queens << u"Spalte %1 Zeile %2"_s.arg(column).arg(position[column]);
     }
-    return damen.isEmpty() ? u"keine Dame"_s : damen.join(u", "_s);
+    return queens.isEmpty() ? u"keine Dame"_s : queens.join(u", "_s);
 }
 
-QString accessibility::reserveInWords(const TStellung &stellung)
+QString accessibility::reserveInWords(const TStellung &position)
 {
     QList<int> inReserve;
-    for (int spalte = 1; spalte <= BoardSize; ++spalte) {
-        if (stellung[spalte] == 0)
-            inReserve << spalte;
+    for (int column = 1; column <= BoardSize; ++column) {
+        if (position[column] == 0)
+            inReserve << column;
     }
     return inReserve.isEmpty() ? u"keine"_s : columnsInWords(inReserve);
 }
@@ -62,12 +62,12 @@ QString accessibility::queensInWords(int queens)
 
 TStellung accessibility::positionOnBoard(const TStringGrid &board)
 {
-    TStellung stellung;
-    for (int spalte = 1; spalte <= BoardSize; ++spalte) {
-        for (int zeile = 1; zeile <= BoardSize; ++zeile) {
-            if (board.cell(spalte, zeile) == "D"_L1)
-                stellung[spalte] = zeile;
+    TStellung position;
+    for (int column = 1; column <= BoardSize; ++column) {
+        for (int row = 1; row <= BoardSize; ++row) {
+            if (board.cell(column, row) == "D"_L1)
+                position[column] = row;
         }
     }
-    return stellung;
+    return position;
 }
