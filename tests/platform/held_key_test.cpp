@@ -43,7 +43,11 @@ public:
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
-        if (!receiver->isWindowType())
+        // Windows are sent other events too (queued calls among them): only key events are
+        // read as such.
+        const bool keyEventType =
+            event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        if (!receiver->isWindowType() || !keyEventType)
             return false;
         const auto *const keyEvent = static_cast<const QKeyEvent *>(event);
         if (event->type() == QEvent::KeyPress && keyEvent->key() == key && ++seen == presses) {
