@@ -3,6 +3,7 @@
 
 #include "accessibility/Accessibility.h"
 #include "accessibility/Narration.h"
+#include "common/Position.h"
 #include "common/TickClock.h"
 #include "controls/TApplication.h"
 #include "platform/DestroyNotice.h"
@@ -32,14 +33,14 @@ constexpr QSize OuterSize{398, 300};
 constexpr int FontPixelSize = 13;
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QScrollArea(parent), uhr(std::make_unique<TickClock>())
+TForm1::TForm1(QWidget *parent) : QScrollArea(parent), tickClock(std::make_unique<TickClock>())
 {
     // Before any control exists, so that none gets Qt's plain interface first.
     accessibility::installAccessibleControls();
     // A held key then reaches the buttons as presses alone, which they tell apart (TButton).
     platform::useDetectableAutoRepeat();
     setupUi(this);
-    erzaehler = std::make_unique<Narration>(this, SG, ZugNrEdit, Shape1, SpinEdit1);
+    narration = std::make_unique<Narration>(this, SG, ZugNrEdit, Shape1, SpinEdit1);
     QFont pixelFont = font();
     pixelFont.setPixelSize(FontPixelSize);
     pixelFont.setWeight(QFont::Normal);
@@ -56,35 +57,35 @@ TForm1::~TForm1() = default;
 
 void TForm1::setTickClock(std::unique_ptr<TickClock> clock)
 {
-    uhr = std::move(clock);
+    tickClock = std::move(clock);
 }
 
 void TForm1::setVisible(bool visible)
 {
-    const bool ersteAnzeige = visible && !gezeigt;
-    gezeigt = gezeigt || visible;
-    if (ersteAnzeige) {
+    const bool firstShowing = visible && !shown;
+    shown = shown || visible;
+    if (firstShowing) {
         // An X window manager that can be asked tells its frame before the window is mapped:
         // the first picture then has the outer size already.
         create();
-        rahmenWache = std::make_unique<FramePlacement>(windowHandle(), [this] { fitOuterSize(); });
+        frameWatch = std::make_unique<FramePlacement>(windowHandle(), [this] { fitOuterSize(); });
         if (const auto frame = platform::requestFrameExtents(windowHandle(), sizes()))
             placeInsideFrame(*frame);
     }
     QScrollArea::setVisible(visible);
     // A frame that Qt draws itself (Wayland) is known once the window is shown, before its
     // first picture.
-    if (ersteAnzeige && !isOnX())
+    if (firstShowing && !isOnX())
         fitOuterSize();
 }
 
 bool TForm1::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && !aktiviert) {
-        aktiviert = true;
+    if (event->type() == QEvent::WindowActivate && !activated) {
+        activated = true;
         // On X the activation may come before the window manager has placed the frame (kwin):
         // a size asked for then would go out with the old place. There the frame is fitted
-        // once it is placed (rahmenWache).
+        // once it is placed (frameWatch).
         if (!isOnX())
             fitOuterSize();
         Q_EMIT OnActivate();
@@ -95,7 +96,7 @@ bool TForm1::event(QEvent *event)
 void TForm1::closeEvent(QCloseEvent *event)
 {
     // A running search ends at once, so that the program ends promptly.
-    beenden = true;
+    closing = true;
     QScrollArea::closeEvent(event);
 }
 
@@ -168,33 +169,33 @@ void TForm1::placeInsideFrame(const QMargins &frame)
     const QPoint inside = platform::insideTopLeft(outerTopLeft(), frame, ratio);
     setGeometry(QRect(inside, platform::insideSize(inside, outerSize(), frame, ratio)));
     // Fitted already: a size given before the window manager's placement arrives stays.
-    eingepasst = true;
+    fitted = true;
 }
 
 void TForm1::fitOuterSize()
 {
     // Once framed, the frame's corner stays where it is. The size is fitted once: later
     // configurations are the user's. A maximised or minimised window keeps its state.
-    if (eingepasst || windowState() != Qt::WindowNoState)
+    if (fitted || windowState() != Qt::WindowNoState)
         return;
     const auto frame = platform::currentFrameExtents(windowHandle(), sizes());
     if (!frame || frame->isNull())
         return;
-    eingepasst = true;
+    fitted = true;
     resize(platform::insideSize(windowHandle()->position(), outerSize(), *frame,
                                 windowHandle()->devicePixelRatio()));
 }
 
 void TForm1::FormActivate()
 {
-    TApplication::RunHandler([this] { initialisiere(); });
+    TApplication::RunHandler([this] { initialise(); });
 }
 
-void TForm1::initialisiere()
+void TForm1::initialise()
 {
-    if (initialisiert)
+    if (initialised)
         return;
-    initialisiert = true;
+    initialised = true;
     for (int c = 1; c <= BoardSize; ++c) {
         Stellung[c] = 0;
         NaechsteZeile[c] = 1;
@@ -208,25 +209,25 @@ void TForm1::initialisiere()
 void TForm1::StartBtnClick()
 {
     TApplication::RunHandler([this] {
-        initialisiere();
-        if (sucheLaeuft) {
+        initialise();
+        if (searchRunning) {
             // A search that is stopping still makes its last moves on the shared state; the
             // new one begins when that chain has ended.
-            startVorgemerkt = true;
+            startPending = true;
             StartBtn->setEnabled(false);
             return;
         }
-        const QScopedValueRollback laeuft(sucheLaeuft, true);
+        const QScopedValueRollback running(searchRunning, true);
         do {
-            startVorgemerkt = false;
-            startBefehl();
-        } while (startVorgemerkt && !beenden);
+            startPending = false;
+            beginSearch();
+        } while (startPending && !closing);
     });
 }
 
-void TForm1::startBefehl()
+void TForm1::beginSearch()
 {
-    erzaehler->searchStarted(uhr->ticks());
+    narration->searchStarted(tickClock->ticks());
     StartBtn->setText(u"weiter"_s);
     // Abbruch takes the focus before Start is disabled: a disabled Start would hand it to the
     // window first, and a screen reader, told of that passing focus, reads the whole window
@@ -242,10 +243,10 @@ void TForm1::startBefehl()
 void TForm1::AbbruchBtnClick()
 {
     TApplication::RunHandler([this] {
-        initialisiere();
+        initialise();
         Abbruch = true;
-        erzaehler->stopRequested();
-        startVorgemerkt = false;
+        narration->stopRequested();
+        startPending = false;
         StartBtn->setEnabled(true);
         StartBtn->requestFocus();
     });
@@ -253,57 +254,58 @@ void TForm1::AbbruchBtnClick()
 
 void TForm1::start()
 {
-    while (spaltenschritt()) {
+    while (columnStep()) {
     }
 }
 
 // One column step: false when the chain of column steps ends.
-bool TForm1::spaltenschritt()
+bool TForm1::columnStep()
 {
-    if (Abbruch || Anzahl(Stellung) == BoardSize || beenden) {
+    if (Abbruch || Anzahl(Stellung) == BoardSize || closing) {
         StartBtn->setEnabled(true);
-        if (!beenden)
-            erzaehler->searchStopped(Anzahl(Stellung) == BoardSize, ZugNrEdit->number(), Stellung,
-                                     uhr->ticks());
+        if (!closing)
+            narration->searchStopped(Anzahl(Stellung) == BoardSize, ZugNrEdit->number(), Stellung,
+                                     tickClock->ticks());
         return false;
     }
-    const int spalte = Anzahl(Stellung) + 1;
-    int zeile = NaechsteZeile[spalte];
-    bool frei = false;
-    if (zeile <= BoardSize) {
+    const int column = Anzahl(Stellung) + 1;
+    int row = NaechsteZeile[column];
+    bool free = false;
+    if (row <= BoardSize) {
         for (;;) {
-            frei = zug(spalte, zeile);
-            if (frei || zeile == BoardSize || beenden)
+            free = tryMove(column, row);
+            if (free || row == BoardSize || closing)
                 break;
-            ++zeile;
+            ++row;
         }
     }
-    if (frei) {
-        NaechsteZeile[spalte] = zeile + 1;
+    if (free) {
+        NaechsteZeile[column] = row + 1;
     } else {
-        zurueck(zeile, spalte);
-        erzaehler->backtracked(spalte);
+        zurueck(row, column);
+        narration->backtracked(column);
     }
     return true;
 }
 
 // One trial placement: counted, shown, judged and held for the move time.
-bool TForm1::zug(int spalte, int zeile)
+bool TForm1::tryMove(int column, int row)
 {
-    const int zugNr = ZugNrEdit->number() + 1;
-    ZugNrEdit->setNumber(zugNr);
-    SG->setCell(spalte, zeile - 1, QString());
-    SG->setCell(spalte, 0, QString());
-    Stellung[spalte] = zeile;
-    SG->setCell(spalte, zeile, u"D"_s);
-    const bool frei = stellungOK(Stellung);
+    const int moveNumber = ZugNrEdit->number() + 1;
+    ZugNrEdit->setNumber(moveNumber);
+    SG->setCell(column, row - 1, QString());
+    SG->setCell(column, 0, QString());
+    Stellung[column] = row;
+    SG->setCell(column, row, u"D"_s);
+    const bool free = stellungOK(Stellung);
     // Said as the move is shown, when speech has caught up.
-    erzaehler->moveShown(spalte, zeile, !frei, uhr->ticks());
+    narration->moveShown(column, row, !free, tickClock->ticks());
     TApplication::ProcessMessages();
-    const int zugzeit = SpinEdit1->value();
-    if (zugzeit > 0)
-        pause(std::min(zugzeit, MaxZugzeit));
-    return frei;
+    const int moveTime = SpinEdit1->value();
+    // The field's maximum bounds the hold: a larger number typed stands in it until it is left.
+    if (moveTime > 0)
+        pause(std::min(moveTime, SpinEdit1->maxValue()));
+    return free;
 }
 
 void TForm1::zurueck(int zeile, int spalte)
@@ -312,11 +314,11 @@ void TForm1::zurueck(int zeile, int spalte)
     SG->setCell(spalte, zeile, QString());
     SG->setCell(spalte, 0, u"D"_s);
     if (spalte > 1) {
-        const int vorige = spalte - 1;
-        if (Stellung[vorige] != 0)
-            SG->setCell(vorige, Stellung[vorige], QString());
-        Stellung[vorige] = 0;
-        SG->setCell(vorige, 0, u"D"_s);
+        const int previous = spalte - 1;
+        if (Stellung[previous] != 0)
+            SG->setCell(previous, Stellung[previous], QString());
+        Stellung[previous] = 0;
+        SG->setCell(previous, 0, u"D"_s);
     }
     NaechsteZeile[spalte] = 1;
 }
@@ -324,43 +326,38 @@ void TForm1::zurueck(int zeile, int spalte)
 void TForm1::pause(int ms)
 {
     // Differences of tick readings are only sure within half the tick count's range.
-    constexpr int laengste = static_cast<int>(INT32_MAX / TickClock::TicksPerMillisecond);
-    const std::uint32_t dauer =
-        static_cast<std::uint32_t>(std::clamp(ms, 0, laengste)) * TickClock::TicksPerMillisecond;
-    const std::uint32_t t0 = uhr->ticks();
+    constexpr int longest = static_cast<int>(INT32_MAX / TickClock::TicksPerMillisecond);
+    const std::uint32_t duration =
+        static_cast<std::uint32_t>(std::clamp(ms, 0, longest)) * TickClock::TicksPerMillisecond;
+    const std::uint32_t t0 = tickClock->ticks();
     for (;;) {
         TApplication::ProcessMessages();
-        const std::uint32_t vergangen = uhr->ticks() - t0; // modulo 2^32: a wrap changes nothing
-        if (vergangen > dauer || beenden)
+        const std::uint32_t elapsed =
+            tickClock->ticks() - t0; // modulo 2^32: a wrap changes nothing
+        if (elapsed > duration || closing)
             return;
-        uhr->waitUntil(t0 + dauer + 1);
+        tickClock->waitUntil(t0 + duration + 1);
     }
 }
 
 int TForm1::Anzahl(TStellung a) const
 {
-    return static_cast<int>(std::count_if(a.zeilen.begin(), a.zeilen.end(),
-                                          [](std::int32_t zeile) { return zeile != 0; }));
+    return common::queenCount(a);
 }
 
+// Every pair is judged, and the lamp set on every call, red on a conflict, lime without.
 bool TForm1::stellungOK(TStellung a)
 {
-    bool konflikt = false;
-    for (int i = 1; i < BoardSize; ++i) {
-        for (int j = i + 1; j <= BoardSize; ++j) {
-            if (!konflikt && a[i] != 0 && a[j] != 0)
-                konflikt = a[i] == a[j] || a[i] - a[j] == i - j || a[i] - a[j] == j - i;
-        }
-    }
-    zeigeUrteil(konflikt);
-    return !konflikt;
+    const bool conflict = common::hasConflict(a);
+    showVerdict(conflict);
+    return !conflict;
 }
 
-void TForm1::zeigeUrteil(bool konflikt)
+void TForm1::showVerdict(bool conflict)
 {
-    const TColor farbe = konflikt ? clRed : clLime;
+    const TColor colour = conflict ? clRed : clLime;
     // Said in words too, for whoever cannot tell red from green or cannot see the lamp.
-    if (Shape1->brushColor() != farbe)
-        Shape1->setAccessibleDescription(konflikt ? u"Konflikt"_s : u"kein Konflikt"_s);
-    Shape1->setBrushColor(farbe);
+    if (Shape1->brushColor() != colour)
+        Shape1->setAccessibleDescription(conflict ? u"Konflikt"_s : u"kein Konflikt"_s);
+    Shape1->setBrushColor(colour);
 }

@@ -31,13 +31,11 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The longest hold of a move; a larger move time in the field is held this long.
-    static constexpr int MaxZugzeit = 1000;
-
     void pause(int ms);
     void start();
     int Anzahl(TStellung a) const;
     bool stellungOK(TStellung a);
+    // Row first, as the design has it; every other helper takes a square as (column, row).
     void zurueck(int zeile, int spalte);
 
     void setTickClock(std::unique_ptr<TickClock> clock);
@@ -59,11 +57,11 @@ protected:
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
-    void initialisiere();
-    void startBefehl();
-    bool spaltenschritt();
-    bool zug(int spalte, int zeile);
-    void zeigeUrteil(bool konflikt);
+    void initialise();
+    void beginSearch();
+    bool columnStep();
+    bool tryMove(int column, int row);
+    void showVerdict(bool conflict);
     void fitLabelsToText();
     void addCrispIconSizes();
     QPoint outerTopLeft() const;
@@ -73,34 +71,34 @@ private:
     void placeInsideFrame(const QMargins &frame);
     void fitOuterSize();
 
-    std::unique_ptr<TickClock> uhr;
+    std::unique_ptr<TickClock> tickClock;
     // Tells a screen reader what the search does, without flooding it.
-    std::unique_ptr<Narration> erzaehler;
+    std::unique_ptr<Narration> narration;
     // On X, fits the outer size once the window manager has placed the frame.
-    std::unique_ptr<FramePlacement> rahmenWache;
+    std::unique_ptr<FramePlacement> frameWatch;
 
     // A search runs inside StartBtnClick and processes the window's messages after every move
     // and throughout its pause, so every handler, StartBtnClick itself included, can be entered
     // again from inside a running search. The flags keep those nested calls apart:
-    // - sucheLaeuft: a chain of column steps is on the stack; a nested Start must not begin a
+    // - searchRunning: a chain of column steps is on the stack; a nested Start must not begin a
     //   second chain on the same search state.
-    // - startVorgemerkt: a Start pressed while that chain was stopping; it runs when the chain
+    // - startPending: a Start pressed while that chain was stopping; it runs when the chain
     //   has returned, unless an abort takes it back first.
-    // - beenden: the window was closed; pause and column steps end at once and no queued Start
+    // - closing: the window was closed; pause and column steps end at once and no queued Start
     //   runs, since quitting cannot end the nested message processing itself.
-    // - gezeigt: the window was shown once; its outer size is fitted at that first showing.
-    // - eingepasst: the outer size was fitted to a known frame, once; later sizes are the user's.
-    // - aktiviert: the first activation was seen; later ones, after every focus change between
+    // - shown: the window was shown once; its outer size is fitted at that first showing.
+    // - fitted: the outer size was fitted to a known frame, once; later sizes are the user's.
+    // - activated: the first activation was seen; later ones, after every focus change between
     //   windows, do not emit OnActivate again.
-    // - initialisiert: the board and search state are set up, once, by the activation or by a
+    // - initialised: the board and search state are set up, once, by the activation or by a
     //   click that reaches the window before it.
-    bool gezeigt = false;
-    bool eingepasst = false;
-    bool aktiviert = false;
-    bool initialisiert = false;
-    bool sucheLaeuft = false;
-    bool startVorgemerkt = false;
-    bool beenden = false;
+    bool shown = false;
+    bool fitted = false;
+    bool activated = false;
+    bool initialised = false;
+    bool searchRunning = false;
+    bool startPending = false;
+    bool closing = false;
 };
 
 extern TForm1 *Form1;

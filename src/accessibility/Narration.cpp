@@ -2,6 +2,7 @@
 #include "Narration.h"
 
 #include "Placement.h"
+#include "common/Position.h"
 #include "common/TickClock.h"
 #include "controls/TIntEdit.h"
 #include "controls/TStringGrid.h"
@@ -51,17 +52,11 @@ QString movesInWords(int moves)
     return moves == 1 ? u"1 Zug"_s : u"%1 Zügen"_s.arg(moves);
 }
 
-int queensOn(const TStellung &stellung)
-{
-    return static_cast<int>(std::count_if(stellung.zeilen.begin(), stellung.zeilen.end(),
-                                          [](std::int32_t zeile) { return zeile != 0; }));
-}
-
 // "Spalte 3 Zeile 5 frei", "Spalte 3 Zeile 5 Konflikt".
-QString moveInWords(int spalte, int zeile, bool konflikt)
+QString moveInWords(int column, int row, bool conflict)
 {
-    return u"Spalte %1 Zeile %2 %3"_s.arg(spalte).arg(zeile).arg(konflikt ? u"Konflikt"_s
-                                                                          : u"frei"_s);
+    return u"Spalte %1 Zeile %2 %3"_s.arg(column).arg(row).arg(conflict ? u"Konflikt"_s
+                                                                        : u"frei"_s);
 }
 
 } // namespace
@@ -113,26 +108,26 @@ void Narration::searchStarted(std::uint32_t now)
     speechFreeAtKnown = true;
 }
 
-void Narration::moveShown(int spalte_, int zeile_, bool konflikt_, std::uint32_t now)
+void Narration::moveShown(int toColumn, int toRow, bool attacked, std::uint32_t now)
 {
     latest = Latest::Move;
-    spalte = spalte_;
-    zeile = zeile_;
-    konflikt = konflikt_;
+    column = toColumn;
+    row = toRow;
+    conflict = attacked;
     // A solution is said when the search stops there, a moment later, and nothing must hold
     // that phrase up.
-    const bool solutionShown = spalte == BoardSize && !konflikt;
+    const bool solutionShown = column == BoardSize && !conflict;
     if (stopComing || solutionShown || !speechIsFree(now))
         return;
     speak(searchPhrase(), now);
 }
 
-void Narration::backtracked(int spalte_)
+void Narration::backtracked(int fromColumn)
 {
     latest = Latest::Backtrack;
-    spalte = spalte_;
-    const int vorige = spalte_ - 1;
-    lowestColumnUnsaid = backtracksUnsaid == 0 ? vorige : std::min(lowestColumnUnsaid, vorige);
+    column = fromColumn;
+    const int previous = fromColumn - 1;
+    lowestColumnUnsaid = backtracksUnsaid == 0 ? previous : std::min(lowestColumnUnsaid, previous);
     ++backtracksUnsaid;
 }
 
@@ -142,19 +137,19 @@ void Narration::stopRequested()
     stopComing = true;
 }
 
-void Narration::searchStopped(bool atSolution, int moves, const TStellung &stellung,
+void Narration::searchStopped(bool atSolution, int moves, const TStellung &position,
                               std::uint32_t now)
 {
     pacing.release();
     stopComing = false;
     backtracksUnsaid = 0;
     latest = atSolution ? Latest::Solution : Latest::Abort;
-    solution = atSolution ? accessibility::solutionNumber(stellung) : 0;
-    const int queens = queensOn(stellung);
+    solution = atSolution ? common::solutionNumber(position) : 0;
+    const int queens = common::queenCount(position);
     const QString reached = queens == 0 ? u"keine Dame"_s
                             : queens == 1
-                                ? u"Zeile %1"_s.arg(accessibility::rowsInWords(stellung))
-                                : u"Zeilen %1"_s.arg(accessibility::rowsInWords(stellung));
+                                ? u"Zeile %1"_s.arg(accessibility::rowsInWords(position))
+                                : u"Zeilen %1"_s.arg(accessibility::rowsInWords(position));
     const QString phrase =
         atSolution
             ? u"Lösung %1 von 92 nach %2, %3"_s.arg(solution).arg(movesInWords(moves), reached)
@@ -171,7 +166,7 @@ void Narration::searchStopped(bool atSolution, int moves, const TStellung &stell
 QString Narration::searchPhrase() const
 {
     if (backtracksUnsaid == 0)
-        return moveInWords(spalte, zeile, konflikt);
+        return moveInWords(column, row, conflict);
     if (lowestColumnUnsaid == 0)
         return u"von vorn"_s;
     if (backtracksUnsaid == 1)
@@ -199,10 +194,10 @@ QString Narration::statusText() const
         parts << u"noch kein Zug"_s;
         break;
     case Latest::Move:
-        parts << moveInWords(spalte, zeile, konflikt);
+        parts << moveInWords(column, row, conflict);
         break;
     case Latest::Backtrack:
-        parts << u"zurück von Spalte %1"_s.arg(spalte);
+        parts << u"zurück von Spalte %1"_s.arg(column);
         break;
     case Latest::Solution:
         parts << u"Lösung %1 von 92"_s.arg(solution);
@@ -212,11 +207,11 @@ QString Narration::statusText() const
         break;
     }
     const TStellung shown = board ? accessibility::positionOnBoard(*board) : TStellung{};
-    const int queens = queensOn(shown);
+    const int queens = common::queenCount(shown);
     if (queens == 0) {
         parts << u"keine Dame auf dem Brett"_s;
     } else {
-        const bool newestAttacked = latest == Latest::Move && konflikt;
+        const bool newestAttacked = latest == Latest::Move && conflict;
         parts << u"%1 frei"_s.arg(accessibility::queensInWords(queens - (newestAttacked ? 1 : 0)))
               << u"Damen in %1"_s.arg(accessibility::placementInWords(shown));
     }

@@ -32,12 +32,12 @@ public:
 
     void searchStarted(std::uint32_t now);
     // The queen of the column is shown in the row, free or attacked.
-    void moveShown(int spalte, int zeile, bool konflikt, std::uint32_t now);
+    void moveShown(int toColumn, int toRow, bool attacked, std::uint32_t now);
     // The column had no free row left: the search takes back the queen of the column before.
-    void backtracked(int spalte);
+    void backtracked(int fromColumn);
     // The search was asked to stop; it does once the column it tries is done.
     void stopRequested();
-    void searchStopped(bool atSolution, int moves, const TStellung &stellung, std::uint32_t now);
+    void searchStopped(bool atSolution, int moves, const TStellung &position, std::uint32_t now);
 
     // How long a reader takes to speak a phrase at its default rate, its role word included,
     // with time to spare for a loaded desktop.
@@ -64,9 +64,9 @@ private:
     bool stopComing = false;
     // What the search did last, and what went unsaid since the last phrase.
     Latest latest = Latest::Nothing;
-    int spalte = 0;
-    int zeile = 0;
-    bool konflikt = false;
+    int column = 0;
+    int row = 0;
+    bool conflict = false;
     int solution = 0;
     int backtracksUnsaid = 0;
     int lowestColumnUnsaid = 0;

@@ -5,59 +5,19 @@
 
 #include <QStringList>
 
-#include <algorithm>
-#include <vector>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
-bool attacksAnyBefore(const TStellung &stellung, int spalte)
+QString columnsInWords(const QList<int> &columns)
 {
-    for (int vorige = 1; vorige < spalte; ++vorige) {
-        const int abstand = spalte - vorige;
-        const int hoehe = stellung[spalte] - stellung[vorige];
-        if (hoehe == 0 || hoehe == abstand || hoehe == -abstand)
-            return true;
-    }
-    return false;
-}
-
-void collectSolutions(TStellung &stellung, int spalte, std::vector<TStellung> &loesungen)
-{
-    for (int zeile = 1; zeile <= BoardSize; ++zeile) {
-        stellung[spalte] = zeile;
-        if (attacksAnyBefore(stellung, spalte))
-            continue;
-        if (spalte == BoardSize)
-            loesungen.push_back(stellung);
-        else
-            collectSolutions(stellung, spalte + 1, loesungen);
-    }
-    stellung[spalte] = 0;
-}
-
-// Found once, row by row from column 1, so in lexicographic order, as the search finds them.
-const std::vector<TStellung> &allSolutions()
-{
-    static const std::vector<TStellung> loesungen = [] {
-        std::vector<TStellung> found;
-        TStellung stellung;
-        collectSolutions(stellung, 1, found);
-        return found;
-    }();
-    return loesungen;
-}
-
-QString columnsInWords(const QList<int> &spalten)
-{
-    const bool zusammenhaengend = spalten.size() > 2 && spalten.last() - spalten.first() ==
-                                                            static_cast<int>(spalten.size()) - 1;
-    if (zusammenhaengend)
-        return u"Spalte %1 bis %2"_s.arg(spalten.first()).arg(spalten.last());
+    const bool consecutive = columns.size() > 2 && columns.last() - columns.first() ==
+                                                       static_cast<int>(columns.size()) - 1;
+    if (consecutive)
+        return u"Spalte %1 bis %2"_s.arg(columns.first()).arg(columns.last());
     QStringList names;
-    for (const int spalte : spalten)
-        names << QString::number(spalte);
+    for (const int column : columns)
+        names << QString::number(column);
     const QString last = names.takeLast();
     return names.isEmpty() ? u"Spalte %1"_s.arg(last)
                            : u"Spalte %1 und %2"_s.arg(names.join(u' '), last);
@@ -65,32 +25,32 @@ QString columnsInWords(const QList<int> &spalten)
 
 } // namespace
 
-QString accessibility::rowsInWords(const TStellung &stellung)
+QString accessibility::rowsInWords(const TStellung &position)
 {
-    QStringList zeilen;
-    for (int spalte = 1; spalte <= BoardSize; ++spalte) {
-        if (stellung[spalte] != 0)
-            zeilen << QString::number(stellung[spalte]);
+    QStringList rows;
+    for (int column = 1; column <= BoardSize; ++column) {
+        if (position[column] != 0)
+            rows << QString::number(position[column]);
     }
-    return zeilen.join(u' ');
+    return rows.join(u' ');
 }
 
-QString accessibility::placementInWords(const TStellung &stellung)
+QString accessibility::placementInWords(const TStellung &position)
 {
-    QStringList damen;
-    for (int spalte = 1; spalte <= BoardSize; ++spalte) {
-        if (stellung[spalte] != 0)
-            damen << u"Spalte %1 Zeile %2"_s.arg(spalte).arg(stellung[spalte]);
+    QStringList queens;
+    for (int column = 1; column <= BoardSize; ++column) {
+        if (position[column] != 0)
+            queens << u"Spalte %1 Zeile %2"_s.arg(column).arg(position[column]);
     }
-    return damen.isEmpty() ? u"keine Dame"_s : damen.join(u", "_s);
+    return queens.isEmpty() ? u"keine Dame"_s : queens.join(u", "_s);
 }
 
-QString accessibility::reserveInWords(const TStellung &stellung)
+QString accessibility::reserveInWords(const TStellung &position)
 {
     QList<int> inReserve;
-    for (int spalte = 1; spalte <= BoardSize; ++spalte) {
-        if (stellung[spalte] == 0)
-            inReserve << spalte;
+    for (int column = 1; column <= BoardSize; ++column) {
+        if (position[column] == 0)
+            inReserve << column;
     }
     return inReserve.isEmpty() ? u"keine"_s : columnsInWords(inReserve);
 }
@@ -100,21 +60,14 @@ QString accessibility::queensInWords(int queens)
     return queens == 1 ? u"1 Dame"_s : u"%1 Damen"_s.arg(queens);
 }
 
-int accessibility::solutionNumber(const TStellung &stellung)
-{
-    const std::vector<TStellung> &loesungen = allSolutions();
-    const auto found = std::find(loesungen.begin(), loesungen.end(), stellung);
-    return found == loesungen.end() ? 0 : static_cast<int>(found - loesungen.begin()) + 1;
-}
-
 TStellung accessibility::positionOnBoard(const TStringGrid &board)
 {
-    TStellung stellung;
-    for (int spalte = 1; spalte <= BoardSize; ++spalte) {
-        for (int zeile = 1; zeile <= BoardSize; ++zeile) {
-            if (board.cell(spalte, zeile) == "D"_L1)
-                stellung[spalte] = zeile;
+    TStellung position;
+    for (int column = 1; column <= BoardSize; ++column) {
+        for (int row = 1; row <= BoardSize; ++row) {
+            if (board.cell(column, row) == "D"_L1)
+                position[column] = row;
         }
     }
-    return stellung;
+    return position;
 }

@@ -12,15 +12,13 @@ class TStringGrid;
 namespace accessibility {
 
 // "1 5 8 6 3 7 2 4": the rows of the columns that hold a queen, column 1 first.
-QString rowsInWords(const TStellung &stellung);
+QString rowsInWords(const TStellung &position);
 // "Spalte 1 Zeile 1, Spalte 2 Zeile 5", or "keine Dame": where each queen stands.
-QString placementInWords(const TStellung &stellung);
+QString placementInWords(const TStellung &position);
 // "Spalte 5 bis 8", "Spalte 3 und 7", or "keine": the columns whose queen is not on the board.
-QString reserveInWords(const TStellung &stellung);
+QString reserveInWords(const TStellung &position);
 // "1 Dame", "3 Damen".
 QString queensInWords(int queens);
-// Which of the 92 solutions the position is, 1 to 92 in lexicographic order, or 0 for none.
-int solutionNumber(const TStellung &stellung);
 // The position the board shows: the row of each column's queen, 0 where it shows none.
 TStellung positionOnBoard(const TStringGrid &board);
 

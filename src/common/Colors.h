@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QColor>
-
 #include <cstdint>
 
 // Colours as the window's layout and the search name them: 0x00BBGGRR, red in the low byte.
@@ -14,7 +12,13 @@ inline constexpr TColor clLime = 0x00FF00;
 inline constexpr TColor clSilver = 0xC0C0C0;
 inline constexpr TColor clWhite = 0xFFFFFF;
 
-constexpr QRgb toRgb(TColor color)
+namespace common {
+// The colour as Qt's QRgb, 0xAARRGGBB and opaque, without Qt Gui, which this floor does not use.
+constexpr std::uint32_t toRgb(TColor color)
 {
-    return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    const auto channel = [color](int shift) {
+        return (static_cast<std::uint32_t>(color) >> shift) & 0xFFu;
+    };
+    return 0xFF000000u | channel(0) << 16 | channel(8) << 8 | channel(16);
 }
+} // namespace common

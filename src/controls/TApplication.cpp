@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "TApplication.h"
 
-#include "config.h"
-
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>

@@ -34,8 +34,8 @@ QPixmap TShape::drawn(TColor color) const
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(toRgb(clBlack)), 1));
-    painter.setBrush(QColor(toRgb(color)));
+    painter.setPen(QPen(QColor(common::toRgb(clBlack)), 1));
+    painter.setBrush(QColor(common::toRgb(color)));
     // Half a pixel in, so that the 1-pixel outline lies on whole pixels at the box's edge.
     painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     return picture;

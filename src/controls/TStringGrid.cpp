@@ -201,7 +201,8 @@ void TStringGrid::paintCell(QPainter &painter, const DeviceLayout &layout, int c
 
     // Each cell owns the grid lines to its right and below it; they change with nothing, so only
     // a repaint that takes them in draws them.
-    const QColor lineColor = fixed ? QColor(toRgb(clBlack)) : QColor(toRgb(clSilver));
+    const QColor lineColor =
+        fixed ? QColor(common::toRgb(clBlack)) : QColor(common::toRgb(clSilver));
     const int line = layout.line;
     painter.fillRect(cell.right() + 1, cell.top(), line, cell.height() + line, lineColor);
     painter.fillRect(cell.left(), cell.bottom() + 1, cell.width(), line, lineColor);

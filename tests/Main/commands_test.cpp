@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "Main.h"
 #include "Positions.h"
 
 #include <QApplication>

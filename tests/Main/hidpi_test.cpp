@@ -49,7 +49,7 @@ void HiDpiTest::sameLayoutTwiceTheSizeAndSharp()
 
     const QImage lamp = form.Shape1->grab().toImage();
     QCOMPARE(lamp.size(), QSize(82, 82));
-    QCOMPARE(QColor(lamp.pixel(41, 41)), QColor(toRgb(clLime)));
+    QCOMPARE(QColor(lamp.pixel(41, 41)), QColor(common::toRgb(clLime)));
     // The outline is two device pixels wide and stays black, not a blurred grey.
     QVERIFY(qGray(lamp.pixel(41, 0)) < 16 && qGray(lamp.pixel(41, 1)) < 16);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "Main.h"
 #include "Positions.h"
 #include "Screen.h"
 #include "TestFont.h"
@@ -301,10 +302,11 @@ QString screenDiffersFrom(TForm1 &form, const Stop &stop)
         }
     }
     const QPoint lampCentre = form.Shape1->mapTo(&form, form.Shape1->rect().center());
-    if (form.Shape1->brushColor() != stop.lamp || picture.pixel(lampCentre) != toRgb(stop.lamp)) {
+    if (form.Shape1->brushColor() != stop.lamp ||
+        picture.pixel(lampCentre) != common::toRgb(stop.lamp)) {
         return u"the lamp is %1 and shows %2 instead of %3"_s.arg(
-            colourName(toRgb(form.Shape1->brushColor())), colourName(picture.pixel(lampCentre)),
-            colourName(toRgb(stop.lamp)));
+            colourName(common::toRgb(form.Shape1->brushColor())),
+            colourName(picture.pixel(lampCentre)), colourName(common::toRgb(stop.lamp)));
     }
     if (form.ZugNrEdit->text() != QString::number(stop.moves))
         return u"the counter reads %1 instead of %2"_s.arg(form.ZugNrEdit->text()).arg(stop.moves);
@@ -364,7 +366,7 @@ void PictureTest::firstSolutionAsPainted()
     const QPalette palette = form.SG->palette();
 
     const QPoint lampCentre = form.Shape1->mapTo(&form, form.Shape1->rect().center());
-    QCOMPARE(QColor(picture.pixel(lampCentre)), QColor(toRgb(clLime)));
+    QCOMPARE(QColor(picture.pixel(lampCentre)), QColor(common::toRgb(clLime)));
 
     for (int column = 1; column <= 8; ++column) {
         QCOMPARE(inkIn(picture, cellOnForm(form, column, 0)), 0);
@@ -541,7 +543,7 @@ void PictureTest::firstLookOnScreen()
             }
             if (visible.right() == whole.right())
                 expected << std::pair{QPoint(whole.right() + 1, whole.center().y()),
-                                      fixed ? toRgb(clBlack) : toRgb(clSilver)};
+                                      fixed ? common::toRgb(clBlack) : common::toRgb(clSilver)};
             for (const auto &[point, rgb] : expected) {
                 QVERIFY2(picture.pixel(point) == rgb,
                          qPrintable(u"cell (%1,%2) at (%3,%4): %5 instead of %6"_s.arg(column)

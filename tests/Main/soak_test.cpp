@@ -404,7 +404,8 @@ void Soak::atMove(TColor lamp)
     checkMove(lamp);
     if (failure.isEmpty()) {
         // Only the pauses move the clock.
-        fail(holdTime.atMove(clock->now, form.SpinEdit1->value(), moveTimeInput->text()));
+        fail(holdTime.atMove(clock->now, form.SpinEdit1->value(), form.SpinEdit1->maxValue(),
+                             moveTimeInput->text()));
     }
     if (!failure.isEmpty()) {
         // Let the search end soon, so that the fault is reported.

@@ -3,7 +3,9 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 // Which frames a window manager reports are believed: those that fit on the screen and leave
 // the window an inside it can show something in, judged by the size the window can have there.
@@ -14,7 +16,24 @@ class FrameExtentsTest : public QObject
 private Q_SLOTS:
     void aFrameMustLeaveAnInsideOnTheScreen_data();
     void aFrameMustLeaveAnInsideOnTheScreen();
+    void theInsideMakesTheNearestOuterRectangle_data();
+    void theInsideMakesTheNearestOuterRectangle();
 };
+
+namespace {
+// How far, in device pixels, a logical length from a logical start lands from the device
+// length wanted: what Qt's rounding of the window's edges makes of it.
+std::int64_t deviceMiss(int start, int length, qreal ratio, std::int64_t wanted)
+{
+    return std::abs(std::lround((start + length) * ratio) - std::lround(start * ratio) - wanted);
+}
+
+// The most a whole logical pixel can miss by at this ratio: half the widest device step.
+std::int64_t mostMiss(qreal ratio)
+{
+    return static_cast<std::int64_t>(std::ceil(ratio)) / 2;
+}
+} // namespace
 
 void FrameExtentsTest::aFrameMustLeaveAnInsideOnTheScreen_data()
 {
@@ -50,6 +69,57 @@ void FrameExtentsTest::aFrameMustLeaveAnInsideOnTheScreen()
     // The layout's outer size, and about the least inside the window's scroll bars need.
     const platform::WindowSizes sizes{QSize(398, 300), QSize(60, 60)};
     QCOMPARE(platform::isSaneFrame(sides[0], sides[2], sides[1], sides[3], sizes, screen), sane);
+}
+
+void FrameExtentsTest::theInsideMakesTheNearestOuterRectangle_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QMargins>("frame"); // in device pixels
+    QTest::addColumn<QPoint>("outerTopLeft");
+    QTest::addColumn<QSize>("outer");
+
+    const QList<QMargins> frames{{0, 37, 0, 0}, {1, 23, 1, 1}, {3, 27, 5, 3}, {5, 31, 7, 9}};
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+        for (const QMargins &frame : frames) {
+            QTest::addRow("ratio %g, sides %d %d %d %d", ratio, frame.left(), frame.top(),
+                          frame.right(), frame.bottom())
+                << ratio << frame << QPoint(101, 57) << QSize(398, 300);
+        }
+    }
+}
+
+// The inside's place and size, in logical pixels, are those whose device edges come nearest to
+// the outer rectangle's less the frame: no other whole logical pixel comes nearer.
+void FrameExtentsTest::theInsideMakesTheNearestOuterRectangle()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QMargins, frame);
+    QFETCH(QPoint, outerTopLeft);
+    QFETCH(QSize, outer);
+
+    const QPoint inside = platform::insideTopLeft(outerTopLeft, frame, ratio);
+    const auto placeMiss = [ratio](int logical, int outerLogical, int side) {
+        return std::abs(std::lround(logical * ratio) - (std::lround(outerLogical * ratio) + side));
+    };
+    const QSize size = platform::insideSize(inside, outer, frame, ratio);
+    const std::int64_t wantedWidth =
+        std::lround(outer.width() * ratio) - frame.left() - frame.right();
+    const std::int64_t wantedHeight =
+        std::lround(outer.height() * ratio) - frame.top() - frame.bottom();
+    for (int step = -3; step <= 3; ++step) {
+        QVERIFY(placeMiss(inside.x(), outerTopLeft.x(), frame.left()) <=
+                placeMiss(inside.x() + step, outerTopLeft.x(), frame.left()));
+        QVERIFY(placeMiss(inside.y(), outerTopLeft.y(), frame.top()) <=
+                placeMiss(inside.y() + step, outerTopLeft.y(), frame.top()));
+        QVERIFY(deviceMiss(inside.x(), size.width(), ratio, wantedWidth) <=
+                deviceMiss(inside.x(), size.width() + step, ratio, wantedWidth));
+        QVERIFY(deviceMiss(inside.y(), size.height(), ratio, wantedHeight) <=
+                deviceMiss(inside.y(), size.height() + step, ratio, wantedHeight));
+    }
+    QVERIFY(placeMiss(inside.x(), outerTopLeft.x(), frame.left()) <= mostMiss(ratio));
+    QVERIFY(placeMiss(inside.y(), outerTopLeft.y(), frame.top()) <= mostMiss(ratio));
+    QVERIFY(deviceMiss(inside.x(), size.width(), ratio, wantedWidth) <= mostMiss(ratio));
+    QVERIFY(deviceMiss(inside.y(), size.height(), ratio, wantedHeight) <= mostMiss(ratio));
 }
 
 QTEST_GUILESS_MAIN(FrameExtentsTest)

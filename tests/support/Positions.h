@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Main.h"
+#include "common/TStellung.h"
 
 #include <QMetaType>
 #include <QString>
@@ -9,6 +9,9 @@
 #include <initializer_list>
 
 Q_DECLARE_METATYPE(TStellung)
+
+// The tests' own oracle of positions, with Solutions.h: written apart from src/common/Position on
+// purpose and sharing no code with it, so that a fault in the program's rules cannot hide in both.
 
 // A position from its rows, column 1 first; missing columns hold no queen.
 TStellung positionFromRows(std::initializer_list<int> rows);

@@ -97,7 +97,8 @@ int freeRowInColumnEight(const TStellung &position)
     return 0;
 }
 
-QString HoldTimeCheck::atMove(std::uint32_t clock, int moveTime, const QString &fieldText)
+QString HoldTimeCheck::atMove(std::uint32_t clock, int moveTime, int longestMoveTime,
+                              const QString &fieldText)
 {
     // While the move time stood still since the last move, that move was held for it, bounded,
     // and strictly longer: one tick more.
@@ -105,7 +106,7 @@ QString HoldTimeCheck::atMove(std::uint32_t clock, int moveTime, const QString &
     if (!edited) {
         const int time = moveTimeAtTheLastMove;
         const std::uint32_t expected =
-            time > 0 ? static_cast<std::uint32_t>(std::min(time, TForm1::MaxZugzeit)) *
+            time > 0 ? static_cast<std::uint32_t>(std::min(time, longestMoveTime)) *
                                TickClock::TicksPerMillisecond +
                            1
                      : 0;

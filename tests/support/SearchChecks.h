@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Main.h"
 #include "Positions.h"
 #include "Solutions.h"
 
@@ -35,8 +36,10 @@ class HoldTimeCheck
 public:
     // The move time was edited, so the hold of the move in progress is not judged.
     void moveTimeEdited() { edited = true; }
-    // At a move: judges the hold of the move before it, then remembers this one's start.
-    QString atMove(std::uint32_t clock, int moveTime, const QString &fieldText);
+    // At a move: judges the hold of the move before it, then remembers this one's start. The
+    // hold is bounded by the longest move time the field allows.
+    QString atMove(std::uint32_t clock, int moveTime, int longestMoveTime,
+                   const QString &fieldText);
 
 private:
     bool edited = true;

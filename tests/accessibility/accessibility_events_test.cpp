@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
 #include "HiddenChildren.h"
+#include "Main.h"
 #include "Positions.h"
 #include "accessibility/Narration.h"
 #include "controls/TApplication.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "Main.h"
 #include "Positions.h"
 
 #include <QTest>
@@ -10,7 +11,7 @@
 static_assert(std::is_same_v<decltype(&TForm1::Anzahl), int (TForm1::*)(TStellung) const>);
 static_assert(std::is_same_v<decltype(&TForm1::stellungOK), bool (TForm1::*)(TStellung)>);
 
-class PlacementTest : public QObject
+class JudgementTest : public QObject
 {
     Q_OBJECT
 
@@ -19,7 +20,7 @@ private Q_SLOTS:
     void judgesEveryPairAndSetsTheLamp();
 };
 
-void PlacementTest::judgesEveryPairAndSetsTheLamp_data()
+void JudgementTest::judgesEveryPairAndSetsTheLamp_data()
 {
     QTest::addColumn<TStellung>("position");
     QTest::addColumn<int>("count");
@@ -40,7 +41,7 @@ void PlacementTest::judgesEveryPairAndSetsTheLamp_data()
     QTest::newRow("long diagonal") << positionFromRows({1, 0, 0, 0, 0, 0, 0, 8}) << 2 << false;
 }
 
-void PlacementTest::judgesEveryPairAndSetsTheLamp()
+void JudgementTest::judgesEveryPairAndSetsTheLamp()
 {
     QFETCH(TStellung, position);
     QFETCH(int, count);
@@ -53,5 +54,5 @@ void PlacementTest::judgesEveryPairAndSetsTheLamp()
     QCOMPARE(form.Shape1->brushColor(), ok ? clLime : clRed);
 }
 
-QTEST_MAIN(PlacementTest)
-#include "placement_test.moc"
+QTEST_MAIN(JudgementTest)
+#include "judgement_test.moc"

@@ -43,6 +43,8 @@ public:
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
+        // Windows are sent other events too (queued calls among them): only key events are
+        // read as such.
         const bool keyEventType =
             event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
         if (!receiver->isWindowType() || !keyEventType)

@@ -84,8 +84,8 @@ void GridTest::everyLineOfAKindIsEquallyWide()
         return colors.color(QPalette::Active, role).rgb();
     };
     const QList<QPair<QString, QRgb>> kinds{
-        {u"black lines of the fixed cells"_s, toRgb(clBlack)},
-        {u"silver lines of the board"_s, toRgb(clSilver)},
+        {u"black lines of the fixed cells"_s, common::toRgb(clBlack)},
+        {u"silver lines of the board"_s, common::toRgb(clSilver)},
         {u"shaded edges"_s, colour(QPalette::Dark)},
         {u"the border's inner shade"_s, colour(QPalette::Shadow)},
         {u"the border's inner light"_s, colour(QPalette::Midlight)},
