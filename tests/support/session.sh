@@ -32,24 +32,27 @@ session_retry() {
     return 1
 }
 
-# Whether the X server completes a client's connection setup, tried as Xlib tries: the abstract
-# socket, then the socket file. A display that is named is not yet one that answers.
+# Whether the X server completes a client's connection setup on the abstract socket, which
+# Xlib tries first, and on the socket file. A display that is named is not yet one that answers.
 session_x_answers() {
     /usr/bin/python3 - "$1" <<'PYTHON'
 import socket
 import sys
 
-name = "/tmp/.X11-unix/X" + sys.argv[1]
-for address in ("\0" + name, name):
+def answers(address):
     try:
         with socket.socket(socket.AF_UNIX) as connection:
             connection.settimeout(2)
             connection.connect(address)
             connection.sendall(b"l\0\x0b\0\0\0\0\0\0\0\0\0")  # protocol 11.0, no auth
-            sys.exit(0 if connection.recv(1) == b"\x01" else 1)
+            return connection.recv(1) == b"\x01"
     except OSError:
-        pass
-sys.exit(1)
+        return False
+
+
+# Both ways in: python-xlib knows only the file.
+name = "/tmp/.X11-unix/X" + sys.argv[1]
+sys.exit(0 if answers("\0" + name) and answers(name) else 1)
 PYTHON
 }
 
@@ -57,11 +60,25 @@ PYTHON
 # does not reset when its last client leaves, so that a client that comes and goes (the
 # readiness check, a bus launcher, a window manager that is killed) cannot leave the next one
 # to meet a resetting server.
+# One server at a time looks for its display, for every test of this user: a server that tries
+# a display another is just taking unlinks that one's socket file when it moves on, and clients
+# that connect by the file (python-xlib's, the stand-in window managers) then miss their server.
+# Twice in thirteen loaded runs with both builds' suites side by side, a window was framed by
+# another test's window manager.
+session_x_lock="${TMPDIR:-/tmp}/achtdamen-x-start-$(id -u).lock"
 session_start_x() {
-    local size="${1:-1024x768}" display
+    local size="${1:-1024x768}" display lock status=0
     [[ "$size" == *x*x* ]] || size="${size}x24"
-    Xvfb -displayfd 3 -noreset -screen 0 "$size" -nolisten tcp \
-        3>"$session_work/display" >"$session_work/xvfb.log" 2>&1 &
+    exec {lock}>>"$session_x_lock"
+    flock "$lock"
+    session_start_x_alone "$size" || status=$?
+    flock -u "$lock"
+    exec {lock}>&-
+    return "$status"
+}
+session_start_x_alone() {
+    Xvfb -displayfd 3 -noreset -screen 0 "$1" -nolisten tcp \
+        3>"$session_work/display" {lock}>&- >"$session_work/xvfb.log" 2>&1 &
     session_started $!
     session_retry 100 test -s "$session_work/display" ||
         { echo "Xvfb did not start:"; cat "$session_work/xvfb.log"; return 1; }
