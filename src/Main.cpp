@@ -6,16 +6,12 @@
 #include "common/Position.h"
 #include "common/TickClock.h"
 #include "controls/TApplication.h"
-#include "platform/DestroyNotice.h"
 #include "platform/DetectableAutoRepeat.h"
-#include "platform/FrameExtents.h"
+#include "platform/WindowFit.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -33,7 +29,9 @@ constexpr QSize OuterSize{398, 300};
 constexpr int FontPixelSize = 13;
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QScrollArea(parent), tickClock(std::make_unique<TickClock>())
+TForm1::TForm1(QWidget *parent)
+    : QScrollArea(parent), tickClock(std::make_unique<TickClock>()),
+      windowFit(std::make_unique<WindowFit>(this, OuterSize))
 {
     // Before any control exists, so that none gets Qt's plain interface first.
     accessibility::installAccessibleControls();
@@ -46,11 +44,10 @@ TForm1::TForm1(QWidget *parent) : QScrollArea(parent), tickClock(std::make_uniqu
     pixelFont.setWeight(QFont::Normal);
     pixelFont.setStyle(QFont::StyleNormal);
     setFont(pixelFont);
-    fitLabelsToText();
-    addCrispIconSizes();
+    WindowFit::fitLabelsToText({Label1, Label2}, Client);
+    windowFit->addCrispIconSizes();
     viewport()->setBackgroundRole(QPalette::Window);
-    resize(OuterSize);
-    move(outerTopLeft());
+    windowFit->placeCentred();
 }
 
 TForm1::~TForm1() = default;
@@ -62,32 +59,15 @@ void TForm1::setTickClock(std::unique_ptr<TickClock> clock)
 
 void TForm1::setVisible(bool visible)
 {
-    const bool firstShowing = visible && !shown;
-    shown = shown || visible;
-    if (firstShowing) {
-        // An X window manager that can be asked tells its frame before the window is mapped:
-        // the first picture then has the outer size already.
-        create();
-        frameWatch = std::make_unique<FramePlacement>(windowHandle(), [this] { fitOuterSize(); });
-        if (const auto frame = platform::requestFrameExtents(windowHandle(), sizes()))
-            placeInsideFrame(*frame);
-    }
-    QScrollArea::setVisible(visible);
-    // A frame that Qt draws itself (Wayland) is known once the window is shown, before its
-    // first picture.
-    if (firstShowing && !isOnX())
-        fitOuterSize();
+    windowFit->setVisible(
+        visible, [this] { create(); }, [this](bool v) { QScrollArea::setVisible(v); });
 }
 
 bool TForm1::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate && !activated) {
         activated = true;
-        // On X the activation may come before the window manager has placed the frame (kwin):
-        // a size asked for then would go out with the old place. There the frame is fitted
-        // once it is placed (frameWatch).
-        if (!isOnX())
-            fitOuterSize();
+        windowFit->firstActivation();
         Q_EMIT OnActivate();
     }
     return QScrollArea::event(event);
@@ -102,88 +82,8 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 bool TForm1::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
-    // Another client can destroy the X window outright (xdotool windowclose, xkill -id) rather
-    // than ask it to close. Qt then keeps a window nobody can see or close, and the program would
-    // run on with no window; its end is taken as a close request.
-    if (platform::isDestroyNoticeOf(eventType, message, winId()))
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    windowFit->nativeEvent(eventType, message);
     return QScrollArea::nativeEvent(eventType, message, result);
-}
-
-void TForm1::fitLabelsToText()
-{
-    // The layout sized the captions for its own font; in ours they take what their text needs:
-    // its advance in whole pixels, as the layout measured. Qt's label rounds up, which would
-    // take "Zug-Nr." one pixel into the lamp's box.
-    for (QLabel *caption : {Label1, Label2})
-        caption->resize(caption->fontMetrics().horizontalAdvance(caption->text()),
-                        caption->sizeHint().height());
-    const QRect used = Client->childrenRect();
-    Client->resize(Client->size().expandedTo({used.right() + 1, used.bottom() + 1}));
-}
-
-void TForm1::addCrispIconSizes()
-{
-    // Asked for a larger size, Qt would smooth the small image; whole-pixel copies keep it crisp.
-    QIcon icon = windowIcon();
-    const QSize size = icon.availableSizes().value(0);
-    const QPixmap image = icon.pixmap(size, 1.0);
-    for (const int factor : {2, 3, 4})
-        icon.addPixmap(image.scaled(size * factor, Qt::KeepAspectRatio, Qt::FastTransformation));
-    setWindowIcon(icon);
-}
-
-QPoint TForm1::outerTopLeft() const
-{
-    const QSize screenSize = screen()->geometry().size();
-    return {std::max(0, (screenSize.width() - OuterSize.width()) / 2),
-            std::max(0, (screenSize.height() - OuterSize.height()) / 2)};
-}
-
-QSize TForm1::outerSize() const
-{
-    // On a screen smaller than the window the window manager would shrink it; asked for more,
-    // it may keep its size without a word, and Qt would lay out a window larger than it is.
-    return OuterSize.boundedTo(screen()->availableGeometry().size());
-}
-
-platform::WindowSizes TForm1::sizes() const
-{
-    // A frame is judged by the size the window can have on its screen, and must leave the
-    // inside that shows the scroll bars at least.
-    return {outerSize(), minimumSizeHint()};
-}
-
-bool TForm1::isOnX() const
-{
-    return QGuiApplication::platformName() == u"xcb"_s;
-}
-
-void TForm1::placeInsideFrame(const QMargins &frame)
-{
-    // Not yet mapped: the window manager would put the frame's corner where the inside's corner
-    // is asked for, so the inside is placed where the frame leaves it.
-    if (frame.isNull() || windowState() != Qt::WindowNoState)
-        return;
-    const qreal ratio = windowHandle()->devicePixelRatio();
-    const QPoint inside = platform::insideTopLeft(outerTopLeft(), frame, ratio);
-    setGeometry(QRect(inside, platform::insideSize(inside, outerSize(), frame, ratio)));
-    // Fitted already: a size given before the window manager's placement arrives stays.
-    fitted = true;
-}
-
-void TForm1::fitOuterSize()
-{
-    // Once framed, the frame's corner stays where it is. The size is fitted once: later
-    // configurations are the user's. A maximised or minimised window keeps its state.
-    if (fitted || windowState() != Qt::WindowNoState)
-        return;
-    const auto frame = platform::currentFrameExtents(windowHandle(), sizes());
-    if (!frame || frame->isNull())
-        return;
-    fitted = true;
-    resize(platform::insideSize(windowHandle()->position(), outerSize(), *frame,
-                                windowHandle()->devicePixelRatio()));
 }
 
 void TForm1::FormActivate()

@@ -9,12 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-class FramePlacement;
 class Narration;
 class TickClock;
-namespace platform {
-struct WindowSizes;
-}
+class WindowFit;
 
 // The search state, shared by the window's methods for the whole run.
 extern TStellung Stellung;      // the queen's row per column, 0 for none
@@ -62,20 +59,12 @@ private:
     bool columnStep();
     bool tryMove(int column, int row);
     void showVerdict(bool conflict);
-    void fitLabelsToText();
-    void addCrispIconSizes();
-    QPoint outerTopLeft() const;
-    QSize outerSize() const;
-    platform::WindowSizes sizes() const;
-    bool isOnX() const;
-    void placeInsideFrame(const QMargins &frame);
-    void fitOuterSize();
 
     std::unique_ptr<TickClock> tickClock;
     // Tells a screen reader what the search does, without flooding it.
     std::unique_ptr<Narration> narration;
-    // On X, fits the outer size once the window manager has placed the frame.
-    std::unique_ptr<FramePlacement> frameWatch;
+    // Fits the window to its frame and its screen, and closes it when its X window is destroyed.
+    std::unique_ptr<WindowFit> windowFit;
 
     // A search runs inside StartBtnClick and processes the window's messages after every move
     // and throughout its pause, so every handler, StartBtnClick itself included, can be entered
@@ -86,14 +75,10 @@ private:
     //   has returned, unless an abort takes it back first.
     // - closing: the window was closed; pause and column steps end at once and no queued Start
     //   runs, since quitting cannot end the nested message processing itself.
-    // - shown: the window was shown once; its outer size is fitted at that first showing.
-    // - fitted: the outer size was fitted to a known frame, once; later sizes are the user's.
     // - activated: the first activation was seen; later ones, after every focus change between
     //   windows, do not emit OnActivate again.
     // - initialised: the board and search state are set up, once, by the activation or by a
     //   click that reaches the window before it.
-    bool shown = false;
-    bool fitted = false;
     bool activated = false;
     bool initialised = false;
     bool searchRunning = false;

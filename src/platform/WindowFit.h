@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QSize>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+class QByteArray;
+class QLabel;
+class QWidget;
+QT_END_NAMESPACE
+
+class FramePlacement;
+namespace platform {
+struct WindowSizes;
+}
+
+// Fits one top-level window to its frame and its screen: centred at its outer size, frame and
+// title bar included, with the frame asked of an X window manager before the first showing, or
+// fitted once the frame is known; and taken as closed when another client destroys its X window.
+// The window calls in from its own overrides.
+class WindowFit
+{
+public:
+    WindowFit(QWidget *window, QSize outerSize);
+    ~WindowFit();
+    WindowFit(const WindowFit &) = delete;
+    WindowFit &operator=(const WindowFit &) = delete;
+
+    // The layout sized the captions for its own font; in the window's they take what their text
+    // needs, and the client grows to hold its children.
+    static void fitLabelsToText(std::initializer_list<QLabel *> captions, QWidget *client);
+    // Whole-pixel copies of the window's icon at larger sizes, so that Qt does not smooth it.
+    void addCrispIconSizes();
+    // The outer size, centred on the window's screen, before any frame is known.
+    void placeCentred();
+
+    // The window's setVisible: show is its base class's setVisible, create its QWidget::create
+    // (protected, so handed in). The first showing creates the window and asks for its frame.
+    void setVisible(bool visible, const std::function<void()> &create,
+                    const std::function<void(bool)> &show);
+    // The window's first activation, after which a frame Qt draws itself is known.
+    void firstActivation();
+    // Every native event the window gets; a notice that its X window was destroyed closes it.
+    void nativeEvent(const QByteArray &eventType, const void *message);
+
+private:
+    QPoint outerTopLeft() const;
+    QSize outerSize() const;
+    platform::WindowSizes sizes() const;
+    static bool isOnX();
+    void placeInsideFrame(const QMargins &frame);
+    void fitOuterSize();
+
+    QWidget *const window;
+    const QSize designedOuterSize;
+    // On X, fits the outer size once the window manager has placed the frame.
+    std::unique_ptr<FramePlacement> frameWatch;
+    // The window was shown once; its outer size is fitted at that first showing.
+    bool shown = false;
+    // The outer size was fitted to a known frame, once; later sizes are the user's.
+    bool fitted = false;
+};
