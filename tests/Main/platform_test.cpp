@@ -25,6 +25,13 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// How long a window manager may take to frame, place or fit the window. On a loaded machine,
+// beside both builds' suites and a parallel build, the sanitizer build's window was once still
+// unfitted after the 5 s QTest waits by default; a hang still ends within the watchdog's budget.
+constexpr int WindowManagerMs = 15000;
+} // namespace
+
 // Runs on a real windowing system (X11 under Xvfb, Wayland under a headless compositor): the
 // window opens, shows a search and closes, and the toolkit has nothing to complain about; it
 // opens with the layout's outer size and place, whatever frame the window manager gives it.
@@ -279,10 +286,12 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
     if (shape == "ignored" || shape == "late_answer") {
         // The frame the window manager tells is not believed, or not yet told: the window
         // takes the layout's size and place as its inside, and is shown at once.
-        QTRY_COMPARE(insideOnX(id), QRect(placeOnX, QSize(398, 300) * ratio));
+        QTRY_COMPARE_WITH_TIMEOUT(insideOnX(id), QRect(placeOnX, QSize(398, 300) * ratio),
+                                  WindowManagerMs);
         if (shape == "late_answer") {
-            QTRY_COMPARE(frameOnX(id), QMargins(4, 24, 4, 4));
-            QTRY_COMPARE(insideOnX(id), QRect(placeOnX, QSize(390, 272) * ratio));
+            QTRY_COMPARE_WITH_TIMEOUT(frameOnX(id), QMargins(4, 24, 4, 4), WindowManagerMs);
+            QTRY_COMPARE_WITH_TIMEOUT(insideOnX(id), QRect(placeOnX, QSize(390, 272) * ratio),
+                                      WindowManagerMs);
         }
         return;
     }
@@ -291,15 +300,16 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
         // An X window manager has framed the window by the time it activates it.
         if (isX11())
             QVERIFY(QTest::qWaitForWindowActive(&form));
-        QTRY_VERIFY2(hasExpectedShape(frame()), qPrintable(QDebug::toString(frame())));
+        QTRY_VERIFY2_WITH_TIMEOUT(hasExpectedShape(frame()), qPrintable(QDebug::toString(frame())),
+                                  WindowManagerMs);
     }
 
     if (qEnvironmentVariableIsSet("ACHTDAMEN_TEST_SMALL_SCREEN")) {
         // The window manager shrinks the window to the screen: the frame stays on it, Qt lays
         // out the window it has (not one larger, cut off unseen), and the scroll bars reach
         // what the window cannot show.
-        QTRY_COMPARE(form.size() * ratio, insideOnX(id).size());
-        QTRY_VERIFY(everythingReachable(form));
+        QTRY_COMPARE_WITH_TIMEOUT(form.size() * ratio, insideOnX(id).size(), WindowManagerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(everythingReachable(form), WindowManagerMs);
         const QRect outer = outerRectOnX(id);
         QVERIFY2(QRect(QPoint(), screen * ratio).contains(outer),
                  qPrintable(QDebug::toString(outer)));
@@ -334,12 +344,14 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
                    edge(placeOnX.x(), sides.left(), outer.x()) &&
                    edge(placeOnX.y(), sides.top(), outer.y());
         };
-        QTRY_VERIFY2(outerFits(), qPrintable(QDebug::toString(outerRectOnX(id)) + u" frame "_s +
-                                             QDebug::toString(frameOnX(id))));
+        QTRY_VERIFY2_WITH_TIMEOUT(outerFits(),
+                                  qPrintable(QDebug::toString(outerRectOnX(id)) + u" frame "_s +
+                                             QDebug::toString(frameOnX(id))),
+                                  WindowManagerMs);
         if (ratio == 1)
             QCOMPARE(outerRectOnX(id), QRect(place, QSize(398, 300)));
     } else {
-        QTRY_COMPARE(form.frameGeometry().size(), QSize(398, 300));
+        QTRY_COMPARE_WITH_TIMEOUT(form.frameGeometry().size(), QSize(398, 300), WindowManagerMs);
     }
     if (!frameToldLate)
         QCOMPARE(firstPicture.size, form.size());
@@ -352,7 +364,7 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
         const auto near = [](QSize a, QSize b) {
             return std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
         };
-        QTRY_VERIFY(near(insideOnX(id).size(), given * ratio));
+        QTRY_VERIFY_WITH_TIMEOUT(near(insideOnX(id).size(), given * ratio), WindowManagerMs);
         // Every event the window manager sent for it reaches the window, and what the window
         // does about it is done.
         auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
