@@ -6,6 +6,8 @@
 #   accessibility_orca_test.sh PROGRAM
 set -uo pipefail
 program="$1"
+# Each part listens for more than a minute; a part that has not ended in 150 s fails.
+export A11Y_SESSION_SECONDS="${A11Y_SESSION_SECONDS:-150}"
 here="$(cd "$(dirname "$0")" && pwd)"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
