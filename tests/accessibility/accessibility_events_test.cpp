@@ -4,6 +4,7 @@
 #include "Main.h"
 #include "Positions.h"
 #include "accessibility/Narration.h"
+#include "accessibility/SpeakingTime.h"
 #include "controls/TApplication.h"
 
 #include <QAccessible>
@@ -166,7 +167,7 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
         const Phrase &phrase = said.at(index);
         const bool stop = index == said.size() - 1;
         if (!stop)
-            QVERIFY2(phrase.at - before.at >= Narration::speakingMs(before.text) * 1000,
+            QVERIFY2(phrase.at - before.at >= accessibility::speakingMs(before.text, accessibility::DefaultReaderRate) * 1000,
                      qPrintable(u"%1 after %2"_s.arg(phrase.text, before.text)));
     }
     for (const Phrase &phrase : said)
