@@ -8,7 +8,7 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -102,18 +102,27 @@ private Q_SLOTS:
     void transcript_data();
     void transcript();
 
+    void cleanupTestCase();
+
 private:
-    QTemporaryDir data;
+    QString settingsFile;
 };
 
 void NarrationTest::initTestCase()
 {
-    QVERIFY(data.isValid());
-    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    // Orca's settings are looked for where Qt's test mode puts the user's data.
+    QStandardPaths::setTestModeEnabled(true);
+    settingsFile = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                   u"/orca/user-settings.conf"_s;
     QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
                               "assistive technology is not listening: run this test on an "
                               "accessibility bus with Qt's accessibility on",
                               10000);
+}
+
+void NarrationTest::cleanupTestCase()
+{
+    QFile::remove(settingsFile);
 }
 
 void NarrationTest::readsTheRateOrcaIsSetTo_data()
@@ -145,10 +154,9 @@ void NarrationTest::readsTheRateOrcaIsSetTo()
 {
     QFETCH(QByteArray, settings);
     QFETCH(int, rate);
-    const QString file = data.filePath(u"orca/user-settings.conf"_s);
-    QFile::remove(file);
+    QFile::remove(settingsFile);
     if (!settings.isEmpty())
-        writeFile(file, settings);
+        writeFile(settingsFile, settings);
     QCOMPARE(accessibility::readerRate(), rate);
 }
 
@@ -184,7 +192,7 @@ void NarrationTest::transcript()
     // heard, in order, soon after its move; and the solution's phrase waits little.
     QFETCH(int, rate);
     QFETCH(int, moveTime);
-    writeFile(data.filePath(u"orca/user-settings.conf"_s), orcaSettings(rate));
+    writeFile(settingsFile, orcaSettings(rate));
     FormFixture fixture(FormFixture::Activation::NotAwaited);
     FakeClock &clock = fixture.useFakeClock();
     fixture.setMoveTime(moveTime);
