@@ -10,6 +10,7 @@
 #include "platform/WindowFit.h"
 
 #include <QCloseEvent>
+#include <QLoggingCategory>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -23,6 +24,16 @@ bool Abbruch = false;
 TForm1 *Form1 = nullptr;
 
 namespace {
+// Every move and backtrack of the search, as it happens, for whoever times what a reader says
+// against it: QT_LOGGING_RULES="achtdamen.search.debug=true".
+Q_LOGGING_CATEGORY(lcSearch, "achtdamen.search", QtInfoMsg)
+
+// Whether tick `a` comes before tick `b`, modulo 2^32.
+bool before(std::uint32_t a, std::uint32_t b)
+{
+    return static_cast<std::int32_t>(a - b) < 0;
+}
+
 // The window's outer size, frame and title bar included.
 constexpr QSize OuterSize{398, 300};
 // The layout's font: 13 pixels high, no style. Designer files can only store point sizes.
@@ -38,7 +49,8 @@ TForm1::TForm1(QWidget *parent)
     // A held key then reaches the buttons as presses alone, which they tell apart (TButton).
     platform::useDetectableAutoRepeat();
     setupUi(this);
-    narration = std::make_unique<Narration>(this, SG, ZugNrEdit, Shape1, SpinEdit1);
+    narration = std::make_unique<Narration>(this, SG, ZugNrEdit, Shape1, SpinEdit1,
+                                            [this] { return tickClock->ticks(); });
     QFont pixelFont = font();
     pixelFont.setPixelSize(FontPixelSize);
     pixelFont.setWeight(QFont::Normal);
@@ -145,7 +157,7 @@ void TForm1::AbbruchBtnClick()
     TApplication::RunHandler([this] {
         initialise();
         Abbruch = true;
-        narration->stopRequested();
+        narration->stopRequested(tickClock->ticks());
         startPending = false;
         StartBtn->setEnabled(true);
         StartBtn->requestFocus();
@@ -163,9 +175,14 @@ bool TForm1::columnStep()
 {
     if (Abbruch || Anzahl(Stellung) == BoardSize || closing) {
         StartBtn->setEnabled(true);
+        const bool atSolution = Anzahl(Stellung) == BoardSize;
+        if (atSolution)
+            qCDebug(lcSearch, "Lösung %d nach %d Zügen", common::solutionNumber(Stellung),
+                    ZugNrEdit->number());
+        else
+            qCDebug(lcSearch, "Abgebrochen nach %d Zügen", ZugNrEdit->number());
         if (!closing)
-            narration->searchStopped(Anzahl(Stellung) == BoardSize, ZugNrEdit->number(), Stellung,
-                                     tickClock->ticks());
+            narration->searchStopped(atSolution, ZugNrEdit->number(), Stellung, tickClock->ticks());
         return false;
     }
     const int column = Anzahl(Stellung) + 1;
@@ -183,7 +200,12 @@ bool TForm1::columnStep()
         NaechsteZeile[column] = row + 1;
     } else {
         zurueck(row, column);
-        narration->backtracked(column);
+        if (column > 1)
+            qCDebug(lcSearch, "Spalte %d ohne freie Zeile, zurück zu Spalte %d", column,
+                    column - 1);
+        else
+            qCDebug(lcSearch, "Spalte 1 ohne freie Zeile, von vorn");
+        narration->backtracked(column, Stellung, tickClock->ticks());
     }
     return true;
 }
@@ -198,10 +220,17 @@ bool TForm1::tryMove(int column, int row)
     Stellung[column] = row;
     SG->setCell(column, row, u"D"_s);
     const bool free = stellungOK(Stellung);
-    // Said as the move is shown, when speech has caught up.
-    narration->moveShown(column, row, !free, tickClock->ticks());
-    TApplication::ProcessMessages();
+    const int attacked = free ? 0 : common::firstAttacked(Stellung, column);
+    if (free)
+        qCDebug(lcSearch, "Zug %d: Spalte %d Zeile %d frei", moveNumber, column, row);
+    else
+        qCDebug(lcSearch, "Zug %d: Spalte %d Zeile %d Konflikt mit Spalte %d", moveNumber, column,
+                row, attacked);
     const int moveTime = SpinEdit1->value();
+    // Said as the move is shown, when speech has caught up.
+    narration->moveShown(moveNumber, column, row, attacked, Stellung,
+                         std::clamp(moveTime, 0, SpinEdit1->maxValue()), tickClock->ticks());
+    TApplication::ProcessMessages();
     // The field's maximum bounds the hold: a larger number typed stands in it until it is left.
     if (moveTime > 0)
         pause(std::min(moveTime, SpinEdit1->maxValue()));
@@ -230,13 +259,17 @@ void TForm1::pause(int ms)
     const std::uint32_t duration =
         static_cast<std::uint32_t>(std::clamp(ms, 0, longest)) * TickClock::TicksPerMillisecond;
     const std::uint32_t t0 = tickClock->ticks();
+    const std::uint32_t end = t0 + duration + 1;
     for (;;) {
         TApplication::ProcessMessages();
-        const std::uint32_t elapsed =
-            tickClock->ticks() - t0; // modulo 2^32: a wrap changes nothing
+        const std::uint32_t now = tickClock->ticks();
+        const std::uint32_t elapsed = now - t0; // modulo 2^32: a wrap changes nothing
         if (elapsed > duration || closing)
             return;
-        tickClock->waitUntil(t0 + duration + 1);
+        // A phrase that had to wait for speech goes out as soon as speech is free.
+        narration->speakIfDue(now);
+        const std::optional<std::uint32_t> speechFree = narration->wakeAt(now);
+        tickClock->waitUntil(speechFree && before(*speechFree, end) ? *speechFree : end);
     }
 }
 

@@ -2,36 +2,31 @@
 #include "Narration.h"
 
 #include "Placement.h"
+#include "SpeakingTime.h"
 #include "common/Position.h"
 #include "common/TickClock.h"
-#include "controls/TIntEdit.h"
-#include "controls/TStringGrid.h"
 
-#include <QAbstractSpinBox>
 #include <QStringList>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+using accessibility::SearchNews;
+using accessibility::Wording;
 
 namespace {
 
-// A reader's default rate, as heard with Orca 43 and espeak-ng speaking German: the role word
-// it puts before a notification ("Benachrichtigung"), then about 70 ms a letter or space. A
-// number is said as a word, a one-digit one as about three letters, a longer one as about
-// eight a digit ("zweiundneunzig"); a comma is a short pause.
-constexpr std::uint32_t RoleWordMs = 1100;
-constexpr std::uint32_t LetterMs = 70;
-constexpr int LettersPerSingleDigit = 3;
-constexpr int LettersPerDigit = 8;
-constexpr std::uint32_t CommaMs = 250;
-// Heard on a loaded machine, the same phrase took up to a third longer than on a quiet one;
-// reckoned short, every phrase waits a little longer than the one before.
-constexpr std::uint32_t SparePercent = 40;
 // What a reader says when Start hands the focus to Abbruch, before the first move can be
-// heard: the key it echoes ("Enter", about 0.8 s), then "Abbruch Druckknopf" (about 1.5 s).
-constexpr std::uint32_t FocusAnnouncementMs = 2500;
-
+// heard: the key it echoes, then the button it lands on.
+const QString FocusAnnouncement = u"Enter, Abbruch Druckknopf"_s;
+// How long after its move a placement or backtrack may begin to be heard, less what a reader
+// takes to hand a phrase on: a phrase that would hold up the next such news longer is said
+// shorter.
+constexpr std::int64_t NewsLagMs = 1200;
+// A conflict is said only when it holds up the next placement or backtrack by no more than this.
+constexpr std::int64_t ConflictLagMs = 300;
+// How long after the stop its phrase may begin: no phrase may hold it up longer.
+constexpr std::int64_t StopLagMs = 1700;
 // Longer than any phrase takes to speak. The tick count wraps every 71.6 minutes, so a time
 // further ahead than this is one long past.
 constexpr std::uint32_t LongestSpeakingMs = 60'000;
@@ -42,9 +37,9 @@ bool before(std::uint32_t a, std::uint32_t b)
     return static_cast<std::int32_t>(a - b) < 0;
 }
 
-std::uint32_t ticksOf(std::uint32_t ms)
+std::uint32_t ticksOf(std::int64_t ms)
 {
-    return ms * TickClock::TicksPerMillisecond;
+    return static_cast<std::uint32_t>(ms * TickClock::TicksPerMillisecond);
 }
 
 QString movesInWords(int moves)
@@ -52,46 +47,43 @@ QString movesInWords(int moves)
     return moves == 1 ? u"1 Zug"_s : u"%1 Zügen"_s.arg(moves);
 }
 
-// "Spalte 3 Zeile 5 frei", "Spalte 3 Zeile 5 Konflikt".
-QString moveInWords(int column, int row, bool conflict)
+QString rowsInWords(const TStellung &position)
 {
-    return u"Spalte %1 Zeile %2 %3"_s.arg(column).arg(row).arg(conflict ? u"Konflikt"_s
-                                                                        : u"frei"_s);
+    const int queens = common::queenCount(position);
+    if (queens == 0)
+        return u"keine Dame"_s;
+    return (queens == 1 ? u"Zeile %1"_s : u"Zeilen %1"_s).arg(accessibility::rowsInWords(position));
+}
+
+// The placements among the news that still stand in the position, in order.
+QList<SearchNews> standing(const QList<SearchNews> &news, const TStellung &position)
+{
+    QList<SearchNews> placed;
+    for (const SearchNews &one : news) {
+        if (one.kind == SearchNews::Kind::Free && position[one.columns.first()] == one.row)
+            placed << one;
+    }
+    return placed;
 }
 
 } // namespace
 
 Narration::Narration(QWidget *window, TStringGrid *board, TIntEdit *counter, QWidget *lamp,
-                     QAbstractSpinBox *moveTimeField)
+                     QAbstractSpinBox *moveTimeField, std::function<std::uint32_t()> clock)
     : pacing(board, counter, lamp, moveTimeField), notice(window),
-      statusBar(window, [this] { return statusText(); }), board(board), counter(counter)
+      statusBar(window, [this] { return statusText(); }), clock(std::move(clock)),
+      readerRate(accessibility::DefaultReaderRate)
 {}
 
-std::uint32_t Narration::speakingMs(const QString &phrase)
+std::uint32_t Narration::speakingMs(const QString &phrase) const
 {
-    std::uint32_t ms = RoleWordMs;
-    int digits = 0;
-    const auto endNumber = [&] {
-        if (digits > 0)
-            ms += LetterMs * (digits == 1 ? LettersPerSingleDigit : LettersPerDigit * digits);
-        digits = 0;
-    };
-    for (const QChar c : phrase) {
-        if (c.isDigit()) {
-            ++digits;
-            continue;
-        }
-        endNumber();
-        ms += c == u',' ? CommaMs : LetterMs;
-    }
-    endNumber();
-    return ms + ms * SparePercent / 100;
+    return accessibility::speakingMs(phrase, readerRate);
 }
 
 bool Narration::speechIsFree(std::uint32_t now) const
 {
-    // Differences are taken modulo 2^32: what is still to be spoken is never more than the
-    // longest phrase takes, and a time further ahead is one long past.
+    // What is still to be spoken is never more than the longest phrase takes, and a time
+    // further ahead is one long past.
     const std::uint32_t stillToSpeak = speechFreeAt - now;
     return !speechFreeAtKnown || !before(now, speechFreeAt) ||
            stillToSpeak > ticksOf(LongestSpeakingMs);
@@ -99,79 +91,257 @@ bool Narration::speechIsFree(std::uint32_t now) const
 
 void Narration::searchStarted(std::uint32_t now)
 {
+    readerRate = accessibility::readerRate();
     pacing.hold();
+    searching = true;
     stopComing = false;
-    backtracksUnsaid = 0;
-    const std::uint32_t focusSaid = now + ticksOf(FocusAnnouncementMs);
+    unsaid.clear();
+    unsayable = false;
+    conflictsLeftOut = 0;
+    const std::uint32_t focusSaid = now + ticksOf(speakingMs(FocusAnnouncement));
+    focusSaidAt = focusSaid;
     if (speechIsFree(now) || before(speechFreeAt, focusSaid))
         speechFreeAt = focusSaid;
     speechFreeAtKnown = true;
 }
 
-void Narration::moveShown(int toColumn, int toRow, bool attacked, std::uint32_t now)
+void Narration::moveShown(int move, int column, int row, int attacked, const TStellung &shown,
+                          int moveTime, std::uint32_t now)
 {
-    latest = Latest::Move;
-    column = toColumn;
-    row = toRow;
-    conflict = attacked;
+    moves = move;
+    position = shown;
+    moveTimeMs = moveTime;
+    latestMove = {attacked == 0 ? SearchNews::Kind::Free : SearchNews::Kind::Conflict,
+                  {column},
+                  row,
+                  attacked,
+                  now};
+    hear({attacked == 0 ? SearchNews::Kind::Free : SearchNews::Kind::Conflict,
+          {column},
+          row,
+          attacked,
+          now});
     // A solution is said when the search stops there, a moment later, and nothing must hold
     // that phrase up.
-    const bool solutionShown = column == BoardSize && !conflict;
-    if (stopComing || solutionShown || !speechIsFree(now))
+    const bool solutionShown = column == BoardSize && attacked == 0;
+    if (!solutionShown)
+        speakIfDue(now);
+}
+
+void Narration::backtracked(int fromColumn, const TStellung &shown, std::uint32_t now)
+{
+    position = shown;
+    // Columns left one after the other, with no move between, are one backtrack.
+    if (!unsaid.isEmpty() && unsaid.last().kind == SearchNews::Kind::Backtrack &&
+        unsaid.last().columns.last() == fromColumn + 1) {
+        unsaid.last().columns << fromColumn;
+        unsaid.last().at = now;
+        latestNews = unsaid.last();
         return;
-    speak(searchPhrase(), now);
+    }
+    hear({SearchNews::Kind::Backtrack, {fromColumn}, 0, 0, now});
 }
 
-void Narration::backtracked(int fromColumn)
+void Narration::hear(const SearchNews &news)
 {
-    latest = Latest::Backtrack;
-    column = fromColumn;
-    const int previous = fromColumn - 1;
-    lowestColumnUnsaid = backtracksUnsaid == 0 ? previous : std::min(lowestColumnUnsaid, previous);
-    ++backtracksUnsaid;
+    latest = Latest::News;
+    latestNews = news;
+    unsaid << news;
+    unsayable = false;
 }
 
-void Narration::stopRequested()
+void Narration::stopRequested(std::uint32_t now)
 {
-    // The phrase the stop brings must not wait behind one about a move.
+    if (!searching || stopComing)
+        return;
+    // Nothing about a move may hold up the stop's phrase; the listener learns at once that
+    // the stop comes when the column in trial is done.
     stopComing = true;
+    const int column = common::queenCount(position);
+    if (column > 0)
+        speak(u"Abbruch nach Spalte %1"_s.arg(column), now);
 }
 
-void Narration::searchStopped(bool atSolution, int moves, const TStellung &position,
+void Narration::searchStopped(bool atSolution, int moveCount, const TStellung &shown,
                               std::uint32_t now)
 {
-    pacing.release();
+    searching = false;
     stopComing = false;
-    backtracksUnsaid = 0;
+    moves = moveCount;
+    position = shown;
     latest = atSolution ? Latest::Solution : Latest::Abort;
-    solution = atSolution ? common::solutionNumber(position) : 0;
-    const int queens = common::queenCount(position);
-    const QString reached = queens == 0 ? u"keine Dame"_s
-                            : queens == 1
-                                ? u"Zeile %1"_s.arg(accessibility::rowsInWords(position))
-                                : u"Zeilen %1"_s.arg(accessibility::rowsInWords(position));
+    solution = atSolution ? common::solutionNumber(shown) : 0;
+    unsaid.clear();
+    conflictsLeftOut = 0;
     const QString phrase =
-        atSolution
-            ? u"Lösung %1 von 92 nach %2, %3"_s.arg(solution).arg(movesInWords(moves), reached)
-            : u"Abgebrochen nach %1, %2"_s.arg(movesInWords(moves), reached);
-    // Said at once: it follows at most the one phrase being spoken.
+        atSolution ? u"Lösung %1 von 92 nach %2, %3"_s.arg(solution).arg(movesInWords(moves),
+                                                                         rowsInWords(shown))
+                   : u"Abgebrochen nach %1, %2"_s.arg(movesInWords(moves), rowsInWords(shown));
+    // Said first: the board, counter and lamp that the reader is told of next would hold it
+    // up. It follows at most the one phrase being spoken.
     if (speechIsFree(now))
         speechFreeAt = now;
     speechFreeAt += ticksOf(speakingMs(phrase));
     speechFreeAtKnown = true;
-    statusBar.bringUpToDate();
     notice.say(phrase);
+    statusBar.bringUpToDate();
+    pacing.release();
 }
 
-QString Narration::searchPhrase() const
+std::optional<std::uint32_t> Narration::wakeAt(std::uint32_t now) const
 {
-    if (backtracksUnsaid == 0)
-        return moveInWords(column, row, conflict);
-    if (lowestColumnUnsaid == 0)
-        return u"von vorn"_s;
-    if (backtracksUnsaid == 1)
-        return u"zurück von Spalte %1 zu %2"_s.arg(lowestColumnUnsaid + 1).arg(lowestColumnUnsaid);
-    return u"zurück bis Spalte %1"_s.arg(lowestColumnUnsaid);
+    if (unsaid.isEmpty() || unsayable || stopComing || speechIsFree(now))
+        return std::nullopt;
+    return speechFreeAt;
+}
+
+void Narration::speakIfDue(std::uint32_t now)
+{
+    if (unsaid.isEmpty() || unsayable || stopComing || !speechIsFree(now))
+        return;
+    if (const std::optional<Phrase> phrase = nextPhrase(now)) {
+        // A placement's or backtrack's phrase sums up the conflicts before it; a conflict's
+        // phrase says the latest one and leaves the others out.
+        const bool newsThatMatters = unsaid[phrase->covers - 1].matters();
+        conflictsLeftOut = newsThatMatters ? 0 : conflictsLeftOut + int(phrase->covers) - 1;
+        unsaid.remove(0, phrase->covers);
+        speak(phrase->text, now);
+    } else {
+        unsayable = true;
+    }
+}
+
+std::int64_t Narration::msLeftUntil(std::uint32_t deadline, std::uint32_t now) const
+{
+    return static_cast<std::int32_t>(deadline - now) /
+           static_cast<std::int64_t>(TickClock::TicksPerMillisecond);
+}
+
+std::optional<Narration::Phrase> Narration::nextPhrase(std::uint32_t now) const
+{
+    const bool anyThatMatters =
+        std::any_of(unsaid.begin(), unsaid.end(), [](const SearchNews &n) { return n.matters(); });
+    return anyThatMatters ? phraseOfNewsThatMatters(now) : phraseOfConflict(now);
+}
+
+std::optional<Narration::Phrase> Narration::phraseOfNewsThatMatters(std::uint32_t now) const
+{
+    // Up to the latest placement or backtrack; the conflicts after it wait for a phrase of
+    // their own.
+    const auto last = std::find_if(unsaid.rbegin(), unsaid.rend(),
+                                   [](const SearchNews &n) { return n.matters(); });
+    const qsizetype covered = unsaid.rend() - last;
+    QList<SearchNews> news;
+    int conflictsBefore = conflictsLeftOut;
+    for (qsizetype index = 0; index < covered; ++index) {
+        if (unsaid[index].matters())
+            news << unsaid[index];
+        else if (news.isEmpty())
+            ++conflictsBefore;
+    }
+
+    // Said in full, or shorter, or summed up: how far the search went back, and the
+    // placements that still stand.
+    const QString full = accessibility::newsInWords(news, Wording::Full);
+    QStringList whole;
+    if (conflictsBefore > 0)
+        whole << u"%1 %2, %3"_s.arg(conflictsBefore)
+                     .arg(conflictsBefore == 1 ? u"Konflikt"_s : u"Konflikte"_s, full);
+    whole << full << accessibility::newsInWords(news, Wording::Short);
+    QStringList summed;
+    QStringList summary;
+    const auto resumesAt = [](const SearchNews &n) {
+        return n.kind == SearchNews::Kind::Backtrack ? n.resumesAt() : BoardSize + 1;
+    };
+    const auto lowest =
+        std::min_element(news.begin(), news.end(),
+                         [&](const auto &a, const auto &b) { return resumesAt(a) < resumesAt(b); });
+    if (lowest->kind == SearchNews::Kind::Backtrack)
+        summary << (lowest->resumesAt() == 0 ? u"von vorn"_s
+                                             : u"zurück bis %1"_s.arg(lowest->resumesAt()));
+    const QList<SearchNews> placed = standing(news, position);
+    if (!placed.isEmpty()) {
+        summed << (summary + QStringList{accessibility::newsInWords(placed, Wording::Short)})
+                      .join(u", "_s);
+        summary << accessibility::newsInWords(placed.last(), Wording::Short);
+    }
+    summed << summary.join(u", "_s);
+
+    // Best ended before the next such news, else soon enough after it to leave that its time;
+    // the whole before a summary. Should nothing fit, the shortest still goes out if the stop,
+    // which may come with that news, is not held up long.
+    const std::uint32_t next = nextNewsThatMattersAt();
+    const std::int64_t room = msLeftUntil(next, now);
+    const std::int64_t moreRoom = msLeftUntil(next + ticksOf(NewsLagMs), now);
+    // A stop comes only with a placement in the last column, or a move later at the earliest.
+    const std::uint32_t stop = nextNewsIsSolution() ? next : next + ticksOf(moveTimeMs);
+    const std::int64_t mostRoom = msLeftUntil(stop + ticksOf(StopLagMs), now);
+    for (const QStringList &candidates : {whole, summed}) {
+        for (const std::int64_t ms : {room, moreRoom}) {
+            for (const QString &candidate : candidates) {
+                if (speakingMs(candidate) <= ms)
+                    return Phrase{candidate, covered};
+            }
+        }
+    }
+    // Said with the next news, if that comes before this one is late.
+    const std::uint32_t heardFrom =
+        before(news.first().at, focusSaidAt) ? focusSaidAt : news.first().at;
+    const bool waitingPays =
+        room <= NewsLagMs && msLeftUntil(heardFrom + ticksOf(NewsLagMs), now) >= room;
+    if (waitingPays)
+        return std::nullopt;
+    // Faster than a listener can follow: the shortest whole or summary, else only the latest
+    // that matters.
+    for (const QStringList &candidates : {whole + summed, summary}) {
+        const auto shortest = std::min_element(
+            candidates.begin(), candidates.end(),
+            [this](const QString &a, const QString &b) { return speakingMs(a) < speakingMs(b); });
+        if (shortest != candidates.end() && speakingMs(*shortest) <= mostRoom)
+            return Phrase{*shortest, covered};
+    }
+    return std::nullopt;
+}
+
+std::optional<Narration::Phrase> Narration::phraseOfConflict(std::uint32_t now) const
+{
+    const SearchNews &conflict = unsaid.last();
+    const std::int64_t room = msLeftUntil(nextNewsThatMattersAt() + ticksOf(ConflictLagMs), now);
+    for (const Wording wording : {Wording::Full, Wording::Short}) {
+        const QString phrase = accessibility::newsInWords(conflict, wording);
+        if (speakingMs(phrase) <= room)
+            return Phrase{phrase, unsaid.size()};
+    }
+    return std::nullopt;
+}
+
+bool Narration::nextNewsIsSolution() const
+{
+    const int column = latestMove.columns.value(0);
+    const bool free = latestMove.kind == SearchNews::Kind::Free;
+    const int searched = free ? column + 1 : column;
+    return searched == BoardSize &&
+           common::nextRow(position, searched, free ? 1 : latestMove.row + 1) <= BoardSize;
+}
+
+std::uint32_t Narration::nextNewsThatMattersAt() const
+{
+    // The search is the same every time: from the latest move on, the rules say how many moves
+    // the search tries before a queen stands free or the column is left.
+    const SearchNews &move = latestMove;
+    const int column = move.columns.value(0);
+    int fromRow = move.row + 1;
+    int searched = column;
+    if (move.kind == SearchNews::Kind::Free) {
+        if (column == BoardSize)
+            return move.at;
+        searched = column + 1;
+        fromRow = 1;
+    }
+    const int freeRow = common::nextRow(position, searched, fromRow);
+    // A column without a free row is left once its last row has been held too.
+    const int moves = freeRow <= BoardSize ? freeRow - fromRow + 1 : BoardSize - fromRow + 2;
+    return move.at + ticksOf(static_cast<std::int64_t>(moves) * moveTimeMs);
 }
 
 void Narration::speak(const QString &phrase, std::uint32_t now)
@@ -181,40 +351,38 @@ void Narration::speak(const QString &phrase, std::uint32_t now)
     // with every phrase, Orca and the program would spend twice what the phrases cost.
     statusBar.bringUpToDate();
     notice.say(phrase);
-    speechFreeAt = now + ticksOf(speakingMs(phrase));
-    backtracksUnsaid = 0;
+    speechFreeAt = (speechIsFree(now) ? now : speechFreeAt) + ticksOf(speakingMs(phrase));
+    speechFreeAtKnown = true;
+}
+
+void Narration::statusWasRead()
+{
+    // The reader speaks the status bar ahead of the next phrase, which waits for it.
+    const std::uint32_t now = clock();
+    const std::uint32_t read = now + ticksOf(speakingMs(u"Statusleiste "_s + status()));
+    if (speechIsFree(now) || before(speechFreeAt, read))
+        speechFreeAt = read;
+    speechFreeAtKnown = true;
 }
 
 QString Narration::statusText() const
 {
-    // The counter's number, which its text follows only a moment later.
-    QStringList parts{u"Zug %1"_s.arg(counter ? counter->number() : 0)};
+    if (latest == Latest::Nothing)
+        return u"Noch kein Zug"_s;
+    QStringList parts;
     switch (latest) {
     case Latest::Nothing:
-        parts << u"noch kein Zug"_s;
         break;
-    case Latest::Move:
-        parts << moveInWords(column, row, conflict);
-        break;
-    case Latest::Backtrack:
-        parts << u"zurück von Spalte %1"_s.arg(column);
+    case Latest::News:
+        parts << rowsInWords(position) << accessibility::newsInWords(latestNews, Wording::Short);
         break;
     case Latest::Solution:
-        parts << u"Lösung %1 von 92"_s.arg(solution);
+        parts << u"Lösung %1 von 92"_s.arg(solution) << rowsInWords(position);
         break;
     case Latest::Abort:
-        parts << u"abgebrochen"_s;
+        parts << u"Abgebrochen"_s << rowsInWords(position);
         break;
     }
-    const TStellung shown = board ? accessibility::positionOnBoard(*board) : TStellung{};
-    const int queens = common::queenCount(shown);
-    if (queens == 0) {
-        parts << u"keine Dame auf dem Brett"_s;
-    } else {
-        const bool newestAttacked = latest == Latest::Move && conflict;
-        parts << u"%1 frei"_s.arg(accessibility::queensInWords(queens - (newestAttacked ? 1 : 0)))
-              << u"Damen in %1"_s.arg(accessibility::placementInWords(shown));
-    }
-    parts << u"in Reserve %1"_s.arg(accessibility::reserveInWords(shown));
+    parts << u"Zug %1"_s.arg(moves);
     return parts.join(u", "_s);
 }

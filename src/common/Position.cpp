@@ -36,6 +36,16 @@ bool common::hasConflict(const TStellung &position)
     return conflict;
 }
 
+int common::firstAttacked(const TStellung &position, int column)
+{
+    const int row = position[column];
+    for (int left = 1; row != 0 && left < column; ++left) {
+        if (position[left] != 0 && attacks(left, position[left], column, row))
+            return left;
+    }
+    return 0;
+}
+
 int common::queenCount(const TStellung &position)
 {
     return static_cast<int>(std::count_if(position.zeilen.begin(), position.zeilen.end(),

@@ -13,6 +13,8 @@ bool attacks(int column1, int row1, int column2, int row2);
 // Whether any two queens of the position attack each other. Every pair of columns is looked at,
 // to the end; a column without a queen (0) takes part in no pair.
 bool hasConflict(const TStellung &position);
+// The leftmost column whose queen the queen of `column` attacks, 0 for none or no queen.
+int firstAttacked(const TStellung &position, int column);
 // How many columns hold a queen.
 int queenCount(const TStellung &position);
 // The first row, from `fromRow` on, at which a queen in `column` attacks none of the queens to

@@ -4,6 +4,7 @@
 #include "Main.h"
 #include "Positions.h"
 #include "accessibility/Narration.h"
+#include "accessibility/SpeakingTime.h"
 #include "controls/TApplication.h"
 
 #include <QAccessible>
@@ -166,10 +167,13 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
         const Phrase &phrase = said.at(index);
         const bool stop = index == said.size() - 1;
         if (!stop)
-            QVERIFY2(phrase.at - before.at >= Narration::speakingMs(before.text) * 1000,
+            QVERIFY2(phrase.at - before.at >=
+                         accessibility::speakingMs(before.text, accessibility::DefaultReaderRate) *
+                             1000,
                      qPrintable(u"%1 after %2"_s.arg(phrase.text, before.text)));
     }
-    for (const Phrase &phrase : said)
+    // The stop's phrase goes out first, before the reader is told of anything else.
+    for (const Phrase &phrase : said.first(said.size() - 1))
         QVERIFY2(phrase.statusUpToDate, qPrintable(phrase.text));
     // With a phrase every few seconds, the search is heard all along, backtracks too.
     if (moveTime > 0) {
@@ -362,6 +366,7 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
     QString lampHeard = form.Shape1->accessibleDescription();
     QString statusHeard;
     int phrases = 0;
+    bool stopSaid = false;
     QStringList behind;
     const EventTap tap([&](QAccessibleEvent *event) {
         if (event->type() == QAccessible::TextUpdated && event->object() == form.ZugNrEdit)
@@ -381,19 +386,11 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
         QStringList stale;
         if (statusHeard != status->text(QAccessible::Name))
             stale << u"status bar"_s;
-        const bool atTheStop = notice->text(QAccessible::Name).startsWith(u"Abgebrochen"_s);
-        for (int index = 0; atTheStop && index < Cells; ++index) {
-            if (cellsHeard[index] != board->child(index)->text(QAccessible::Name))
-                stale << u"cell %1"_s.arg(index);
+        // The stop's phrase goes out first; the board, counter and lamp are told right after.
+        if (notice->text(QAccessible::Name).startsWith(u"Abgebrochen"_s)) {
+            stopSaid = true;
+            return;
         }
-        if (atTheStop && counterHeard != form.ZugNrEdit->text())
-            stale << u"counter"_s;
-        const QString moves = QString::number(form.ZugNrEdit->number());
-        if (atTheStop && counterText->text(0, counterText->characterCount()) != moves)
-            stale << u"counter's text, read: %1, moves: %2"_s.arg(
-                counterText->text(0, counterText->characterCount()), moves);
-        if (atTheStop && lampHeard != form.Shape1->accessibleDescription())
-            stale << u"lamp"_s;
         if (!stale.isEmpty())
             behind << u"phrase %1: %2"_s.arg(phrases).arg(stale.join(u", "_s));
     });
@@ -401,6 +398,13 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
     fixture.clickStart();
     QVERIFY2(phrases > 8, qPrintable(QString::number(phrases)));
     QVERIFY2(behind.isEmpty(), qPrintable(behind.mid(0, 5).join(u"; "_s)));
+    QVERIFY(stopSaid);
+    for (int index = 0; index < Cells; ++index)
+        QCOMPARE(cellsHeard[index], board->child(index)->text(QAccessible::Name));
+    QCOMPARE(counterHeard, form.ZugNrEdit->text());
+    const QString moves = QString::number(form.ZugNrEdit->number());
+    QCOMPARE(counterText->text(0, counterText->characterCount()), moves);
+    QCOMPARE(lampHeard, form.Shape1->accessibleDescription());
 }
 
 int main(int argc, char *argv[])

@@ -251,13 +251,18 @@ void AccessibilityTest::theSearchIsSaidAsItGoes_data()
         // move: at 1000 ms, moves 4 and 8, the first ones past 2.5 s and past 4 s more.
         *row("move 2 at 1000 ms") << 1000 << 2 << QString();
         *row("move 3 at 1000 ms") << 1000 << 3 << QString();
-        *row("a free row at 1000 ms") << 1000 << 4 << u"Spalte 2 Zeile 3 frei"_s;
-        *row("move 7 at 1000 ms") << 1000 << 7 << u"Spalte 2 Zeile 3 frei"_s;
-        *row("move 8 at 1000 ms") << 1000 << 8 << u"Spalte 3 Zeile 4 Konflikt"_s;
-        // Column 6 has no free row after move 26: the search goes back to column 5, and the
-        // next phrase says so, whatever the move time.
-        *row("the backtrack at 1000 ms") << 1000 << 28 << u"zurück von Spalte 6 zu 5"_s;
-        *row("several backtracks at 100 ms") << 100 << 69 << u"zurück bis Spalte 4"_s;
+        // The first placement, made while the reader still spoke, is said with the next.
+        *row("a free row at 1000 ms")
+            << 1000 << 4 << u"Spalte 1 Zeile 1 frei, Spalte 2 Zeile 3 frei"_s;
+        *row("move 7 at 1000 ms") << 1000 << 7 << u"Spalte 1 Zeile 1 frei, Spalte 2 Zeile 3 frei"_s;
+        // Move 8's conflict would hold up move 9's free row: it is left out, and counted.
+        *row("move 8 at 1000 ms") << 1000 << 8 << u"Spalte 1 Zeile 1 frei, Spalte 2 Zeile 3 frei"_s;
+        *row("move 9 at 1000 ms") << 1000 << 9 << u"3 auf 5 frei"_s;
+        // Column 6 has no free row after move 23: the search goes back to column 5 at move
+        // 24, and says so with its reason.
+        *row("the backtrack at 1000 ms") << 1000 << 24 << u"6 gesperrt, zurück zu 5"_s;
+        // Faster than it can all be said: the latest that still stands.
+        *row("summed up at 100 ms") << 100 << 69 << u"7 auf 6 frei"_s;
         // No time passes at 0 ms, so nothing is said until the stop.
         *row("move 61 at 0 ms") << 0 << 61 << QString();
     }
@@ -354,23 +359,14 @@ void AccessibilityTest::theStatusBarTellsTheState_data()
 {
     QTest::addColumn<int>("move"); // 0: before Start, -1: at the stop
     QTest::addColumn<QString>("status");
-    QTest::newRow("before Start")
-        << 0 << u"Zug 0, noch kein Zug, keine Dame auf dem Brett, in Reserve Spalte 1 bis 8"_s;
-    QTest::newRow("a free row")
-        << 11
-        << u"Zug 11, Spalte 4 Zeile 2 frei, 4 Damen frei, Damen in Spalte 1 Zeile 1, Spalte 2 "
-           "Zeile 3, Spalte 3 Zeile 5, Spalte 4 Zeile 2, in Reserve Spalte 5 bis 8"_s;
-    // The queen tried stands on the board, yet not free.
+    // What matters first: the rows by column, the latest move or backtrack, the count.
+    QTest::newRow("before Start") << 0 << u"Noch kein Zug"_s;
+    QTest::newRow("a free row") << 11 << u"Zeilen 1 3 5 2, 4 auf 2 frei, Zug 11"_s;
+    // The queen tried stands on the board, with the queen it attacks.
     QTest::newRow("a trial with a conflict")
-        << 12
-        << u"Zug 12, Spalte 5 Zeile 1 Konflikt, 4 Damen frei, Damen in Spalte 1 Zeile 1, "
-           "Spalte 2 Zeile 3, Spalte 3 Zeile 5, Spalte 4 Zeile 2, Spalte 5 Zeile 1, in Reserve "
-           "Spalte 6 bis 8"_s;
+        << 12 << u"Zeilen 1 3 5 2 1, 5 auf 1 Konflikt mit 1, Zug 12"_s;
     QTest::newRow("the first solution")
-        << -1
-        << u"Zug 876, Lösung 1 von 92, 8 Damen frei, Damen in Spalte 1 Zeile 1, Spalte 2 Zeile "
-           "5, Spalte 3 Zeile 8, Spalte 4 Zeile 6, Spalte 5 Zeile 3, Spalte 6 Zeile 7, Spalte 7 "
-           "Zeile 2, Spalte 8 Zeile 4, in Reserve keine"_s;
+        << -1 << u"Lösung 1 von 92, Zeilen 1 5 8 6 3 7 2 4, Zug 876"_s;
 }
 
 void AccessibilityTest::theStatusBarTellsTheState()
@@ -400,7 +396,7 @@ void AccessibilityTest::aSolutionSaysWhichOfThe92()
     fixture.pressStart();
     QCOMPARE(rowsOf(Stellung), u"16837425"_s);
     QVERIFY2(lastSaid(form).startsWith(u"Lösung 2 von 92 nach "_s), qPrintable(lastSaid(form)));
-    QVERIFY(hiddenChildSays(form, QAccessible::StatusBar).contains(u", Lösung 2 von 92, "_s));
+    QVERIFY(hiddenChildSays(form, QAccessible::StatusBar).startsWith(u"Lösung 2 von 92, "_s));
 }
 
 void AccessibilityTest::theMoveTimeFieldTellsItsRangeAndWhatItReads_data()
@@ -532,7 +528,9 @@ void AccessibilityTest::noMoveIsSaidAfterAnAbortIsAskedFor()
     QStringList afterTheAbort;
     for (qsizetype index = saidBeforeTheAbort; index < phrases.said.size(); ++index)
         afterTheAbort << phrases.said.at(index).text;
-    QCOMPARE(afterTheAbort, QStringList({u"Abgebrochen nach 23 Zügen, Zeilen 1 3 5 2"_s}));
+    // Only the acknowledgement at the key, then the stop.
+    QCOMPARE(afterTheAbort, QStringList({u"Abbruch nach Spalte 6"_s,
+                                         u"Abgebrochen nach 23 Zügen, Zeilen 1 3 5 2"_s}));
 }
 
 void AccessibilityTest::everyPhraseIsSaidInTheSearchsOrder()
@@ -550,12 +548,21 @@ void AccessibilityTest::everyPhraseIsSaidInTheSearchsOrder()
         phrases.note();
     }
 
+    // Every phrase is made of the narration's items, joined by commas.
+    const QString free = u"(Spalte [1-7] Zeile [1-8]|[1-7] auf [1-8]) frei"_s;
+    const QString conflict =
+        u"(Spalte [2-8] Zeile [1-8] Konflikt mit Spalte [1-7]|[2-8] auf [1-8] Konflikt mit [1-7])"_s;
+    const QString backtrack =
+        u"(Spalte [1-8]( und [1-8])* ohne freie Zeile|[1-8]( und [1-8])* gesperrt), "
+        u"(zurück zu [1-7]|von vorn)"_s;
+    const QString summary = u"(\\d+ Konflikte?|zurück bis [1-7]|von vorn)"_s;
+    const QString item = u"(%1|%2|%3|%4)"_s.arg(free, conflict, backtrack, summary);
     const QList<std::pair<const char *, QRegularExpression>> kinds{
-        {"a free placement", QRegularExpression(u"^Spalte [1-7] Zeile [1-8] frei$"_s)},
-        {"a conflict", QRegularExpression(u"^Spalte [2-8] Zeile [1-8] Konflikt$"_s)},
-        {"one backtrack", QRegularExpression(u"^zurück von Spalte ([2-8]) zu [1-7]$"_s)},
-        {"several backtracks", QRegularExpression(u"^zurück bis Spalte [1-7]$"_s)},
-        {"the start over", QRegularExpression(u"^von vorn$"_s)},
+        {"a conflict", QRegularExpression(u"^%1$"_s.arg(conflict))},
+        {"several backtracks at once", QRegularExpression(u"(Spalte|gesperrt).* und "_s)},
+        {"a backtrack", QRegularExpression(u"^(\\d+ Konflikte?, )?%1(, .*)?$"_s.arg(backtrack))},
+        {"a summary", QRegularExpression(u"(zurück bis [1-7]|von vorn)"_s)},
+        {"phrases of the narration's items", QRegularExpression(u"^%1(, %1)*$"_s.arg(item))},
         {"a solution", QRegularExpression(u"^Lösung \\d+ von 92 nach \\d+ Zügen, Zeilen"
                                           u"( [1-8]){8}$"_s)}};
     QMap<QString, int> seen;
@@ -569,8 +576,10 @@ void AccessibilityTest::everyPhraseIsSaidInTheSearchsOrder()
             unknown << u"move %1: %2"_s.arg(phrase.move).arg(phrase.text);
         else
             ++seen[QString::fromLatin1(kind->first)];
-        if (phrase.text.startsWith(u"Lösung"_s) || phrase.text == u"von vorn"_s)
+        if (phrase.text.startsWith(u"Lösung"_s))
             solutions << phrase.text.section(u' ', 0, 1);
+        else if (phrase.text.contains(u"von vorn"_s))
+            solutions << u"von vorn"_s;
     }
     QVERIFY2(unknown.isEmpty(), qPrintable(unknown.mid(0, 5).join(u"; "_s)));
     for (const auto &[name, pattern] : kinds)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
 
+#include <QStandardPaths>
+
 #include <QAbstractButton>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +23,8 @@ protected:
 
 FormFixture::FormFixture(Activation activation) : window(std::make_unique<TForm1>())
 {
+    // The user's own settings, such as a screen reader's speech rate, stay out of the tests.
+    QStandardPaths::setTestModeEnabled(true);
     if (activation == Activation::HeldBack) {
         activationFilter = std::make_unique<HoldActivation>();
         window->installEventFilter(activationFilter.get());
