@@ -16,7 +16,7 @@ namespace {
 
 // A window built on a scroll area: Qt would call it a plain client area ("filler"), where
 // desktop programs report a window ("frame"). Its children are the visible ones of the scroll
-// area, the viewport and any scroll bar shown, then its hidden ones.
+// area, the viewport and any scroll bar shown, then the hidden ones right below it.
 class ScrollWindowAccessible : public QAccessibleWidget
 {
 public:

@@ -2,7 +2,8 @@
 #include "WindowNotice.h"
 
 WindowNotice::WindowNotice(QWidget *window)
-    : child(window, QAccessible::Notification, [this] { return said; })
+    : child(
+          window, QAccessible::Notification, [this] { return said; }, QAccessible::StatusBar)
 {}
 
 void WindowNotice::say(const QString &text)

@@ -484,22 +484,29 @@ void AccessibilityTest::theProgramIsAWindowNamedAsItsCaption()
     QCOMPARE(window->text(QAccessible::Name), u"Acht-Quorin-Problem"_s);
     QCOMPARE(form.windowTitle(), u"Acht-Quorin-Problem"_s);
     QCOMPARE(form.windowHandle()->title(), u"Acht-Quorin-Problem"_s);
-    // The window's children are the scroll area's viewport with the controls, then the notice
-    // through which the search is said and the status bar that says where it stands, neither
-    // of which has a place on the screen.
-    QCOMPARE(window->childCount(), 3);
+    // The window's children are the scroll area's viewport with the controls, then the status
+    // bar that says where the search stands, and inside it the notice through which the search
+    // is said: Orca says a notification inside a status bar without its role word. Neither has
+    // a place on the screen; the notice, with neither a place nor children, is no part of the
+    // status bar's text for Orca, nor of the window's flat review.
+    QCOMPARE(window->childCount(), 2);
     QCOMPARE(window->child(0)->object(), form.viewport());
     QCOMPARE(window->indexOfChild(window->child(0)), 0);
-    const QList<QAccessible::Role> hiddenRoles{QAccessible::Notification, QAccessible::StatusBar};
-    for (int index = 1; index <= 2; ++index) {
-        QAccessibleInterface *hidden = window->child(index);
-        QCOMPARE(hidden->role(), hiddenRoles.at(index - 1));
-        QCOMPARE(hidden->parent(), window);
-        QCOMPARE(window->indexOfChild(hidden), index);
+    QAccessibleInterface *status = window->child(1);
+    QCOMPARE(status->role(), QAccessible::StatusBar);
+    QCOMPARE(status->parent(), window);
+    QCOMPARE(window->indexOfChild(status), 1);
+    QCOMPARE(status->childCount(), 1);
+    QAccessibleInterface *notice = status->child(0);
+    QCOMPARE(notice->role(), QAccessible::Notification);
+    QCOMPARE(notice->parent(), status);
+    QCOMPARE(status->indexOfChild(notice), 0);
+    QCOMPARE(notice->childCount(), 0);
+    QCOMPARE(notice->text(QAccessible::Name), QString());
+    for (QAccessibleInterface *hidden : {status, notice}) {
         QVERIFY(hidden->rect().isEmpty());
         QVERIFY(!hidden->state().invisible);
     }
-    QCOMPARE(window->child(1)->text(QAccessible::Name), QString());
 
     QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
     QCOMPARE(application->role(), QAccessible::Application);
