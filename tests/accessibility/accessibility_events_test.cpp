@@ -63,6 +63,7 @@ private Q_SLOTS:
     void aStepTellsTheReaderOnceAndOnlyOfAChange();
     void theCounterIsReadWholeOnTab();
     void eachPhraseFindsTheReaderUpToDate();
+    void eachPhraseIsTwoEventsOfTheNotice();
 };
 
 void AccessibilityEventsTest::initTestCase()
@@ -401,6 +402,48 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
     fixture.clickStart();
     QVERIFY2(phrases > 8, qPrintable(QString::number(phrases)));
     QVERIFY2(behind.isEmpty(), qPrintable(behind.mid(0, 5).join(u"; "_s)));
+}
+
+void AccessibilityEventsTest::eachPhraseIsTwoEventsOfTheNotice()
+{
+    // Orca answers a key only between the events it handles, and Qt gives it 100 ms: a phrase
+    // is the notice renamed (a reader keeps names) and shown, never hidden in between, and at
+    // most one change of the status bar.
+    FormFixture fixture(FormFixture::Activation::NotAwaited);
+    TForm1 &form = fixture.form();
+    fixture.useFakeClock();
+    form.FormActivate();
+    fixture.setMoveTime(1000);
+    QAccessibleInterface *const notice = hiddenChildOf(form, QAccessible::Notification);
+    QAccessibleInterface *const status = hiddenChildOf(form, QAccessible::StatusBar);
+    QVERIFY(notice && status);
+    QList<QAccessible::Event> ofTheNotice;
+    int ofTheStatusBar = 0;
+    int phrases = 0;
+    QStringList wrong;
+    const EventTap tap([&](QAccessibleEvent *event) {
+        if (event->accessibleInterface() == status)
+            ++ofTheStatusBar;
+        if (event->accessibleInterface() != notice)
+            return;
+        ofTheNotice << event->type();
+        if (event->type() != QAccessible::ObjectShow)
+            return;
+        ++phrases;
+        const QList<QAccessible::Event> onePhrase{QAccessible::NameChanged,
+                                                  QAccessible::ObjectShow};
+        if (ofTheNotice != onePhrase || ofTheStatusBar > 1)
+            wrong << u"phrase %1: %2 events of the notice, %3 of the status bar"_s.arg(phrases)
+                         .arg(ofTheNotice.size())
+                         .arg(ofTheStatusBar);
+        ofTheNotice.clear();
+        ofTheStatusBar = 0;
+    });
+    fixture.clickDuringMove(40, form.AbbruchBtn);
+    fixture.clickStart();
+    QVERIFY2(phrases > 8, qPrintable(QString::number(phrases)));
+    QVERIFY2(ofTheNotice.isEmpty(), "the notice had events of no phrase");
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(u"; "_s)));
 }
 
 int main(int argc, char *argv[])
