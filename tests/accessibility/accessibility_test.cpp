@@ -121,13 +121,21 @@ void AccessibilityTest::everyControlHasAGermanName()
     FormFixture fixture;
     TForm1 &form = fixture.form();
     const QList<std::pair<QWidget *, QString>> names{
-        {form.SG, u"Spielbrett"_s},           {form.StartBtn, u"Start"_s},
-        {form.AbbruchBtn, u"Abbruch"_s},      {form.Shape1, u"Lampe"_s},
-        {form.SpinEdit1, u"Zugzeit in ms"_s}, {form.Label1, u"Zugzeit in ms"_s},
-        {form.ZugNrEdit, u"Zug-Nr."_s},       {form.Label2, u"Zug-Nr."_s},
+        {form.SG, u"Spielbrett"_s},
+        {form.StartBtn, u"Start"_s},
+        {form.AbbruchBtn, u"Abbruch"_s},
+        {form.Shape1, u"Lampe"_s},
+        {form.SpinEdit1, u"Zugzeit in Millisekunden"_s},
+        {form.Label1, u"Zugzeit in Millisekunden"_s},
+        {form.ZugNrEdit, u"Zugnummer"_s},
+        {form.Label2, u"Zugnummer"_s},
     };
     for (const auto &[control, name] : names)
         QCOMPARE(read(control, QAccessible::Name), name);
+    // Named for the ear, while the captions show the short forms: espeak-ng says "Zug-Nr." as
+    // "Zug En Er" and the "ms" of "Zugzeit in ms" as English "em es".
+    QCOMPARE(form.Label1->text(), u"Zugzeit in ms"_s);
+    QCOMPARE(form.Label2->text(), u"Zug-Nr."_s);
 }
 
 void AccessibilityTest::theLampSaysWhatItShows()
@@ -210,8 +218,8 @@ void AccessibilityTest::theReserveRowNamesItsColumns()
     QStringList before;
     for (int column = 0; column < 3; ++column)
         before << table->columnDescription(column);
-    QCOMPARE(before, QStringList({u"Spalte 1: Dame in Reserve"_s, u"Spalte 2: Dame in Reserve"_s,
-                                  u"Spalte 3: Dame in Reserve"_s}));
+    QCOMPARE(before, QStringList({u"Spalte 1 Dame in Reserve"_s, u"Spalte 2 Dame in Reserve"_s,
+                                  u"Spalte 3 Dame in Reserve"_s}));
     // The queen of column 1 is on the board during the first move; column 2's is not yet.
     QStringList during;
     fixture.duringMove(1, [&] {
@@ -223,7 +231,7 @@ void AccessibilityTest::theReserveRowNamesItsColumns()
                           ->text(QAccessible::Name);
     });
     QCOMPARE(fixture.pressStart(), 876);
-    QCOMPARE(during, QStringList({u"Spalte 1"_s, u"Spalte 2: Dame in Reserve"_s}));
+    QCOMPARE(during, QStringList({u"Spalte 1"_s, u"Spalte 2 Dame in Reserve"_s}));
 }
 
 void AccessibilityTest::theSearchIsSaidAsItGoes_data()
