@@ -2,6 +2,7 @@
 #include "Accessibility.h"
 
 #include "HiddenChild.h"
+#include "TIntEditAccessible.h"
 #include "TSpinEditAccessible.h"
 #include "TStringGridAccessible.h"
 
@@ -80,6 +81,8 @@ QAccessibleInterface *accessibleControl(const QString &className, QObject *objec
         return new ApplicationAccessible;
     if (className == "TStringGrid"_L1)
         return new TStringGridAccessible(static_cast<TStringGrid *>(object));
+    if (className == "TIntEdit"_L1)
+        return new TIntEditAccessible(static_cast<TIntEdit *>(object));
     if (className == "TSpinEdit"_L1)
         return new TSpinEditAccessible(static_cast<TSpinEdit *>(object));
     auto *widget = qobject_cast<QWidget *>(object);

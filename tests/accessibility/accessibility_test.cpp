@@ -111,6 +111,8 @@ private Q_SLOTS:
     void theMoveTimeFieldTellsItsRangeAndWhatItReads();
     void aMoveTimeSetByAReaderIsClampedAsATypedOne_data();
     void aMoveTimeSetByAReaderIsClampedAsATypedOne();
+    void aNumberFieldIsReadWholeAtEveryOffset_data();
+    void aNumberFieldIsReadWholeAtEveryOffset();
     void theProgramIsAWindowNamedAsItsCaption();
     void noMoveIsSaidAfterAnAbortIsAskedFor();
     void everyPhraseIsSaidInTheSearchsOrder();
@@ -481,6 +483,62 @@ void AccessibilityTest::aMoveTimeSetByAReaderIsClampedAsATypedOne()
     QCOMPARE(form.SpinEdit1->value(), value);
     QCOMPARE(form.SpinEdit1->text(), QString::number(value));
     QCOMPARE(field->currentValue().toInt(), value);
+}
+
+void AccessibilityTest::aNumberFieldIsReadWholeAtEveryOffset_data()
+{
+    QTest::addColumn<bool>("counter"); // else the move-time field
+    QTest::addColumn<QString>("number");
+    // The counter is written at every move, and its line edit takes the number only a moment
+    // later: read at once, it is the number shown.
+    QTest::newRow("the counter at 89, just written") << true << u"89"_s;
+    QTest::newRow("the counter at 1741") << true << u"1741"_s;
+    QTest::newRow("the counter at 7") << true << u"7"_s;
+    QTest::newRow("the move-time field at 340") << false << u"340"_s;
+    QTest::newRow("the move-time field at 0") << false << u"0"_s;
+}
+
+void AccessibilityTest::aNumberFieldIsReadWholeAtEveryOffset()
+{
+    // Orca reads a text field on Tab as the line at its caret, in runs of its attributes: an
+    // empty run had it say the counter's first digit ("8" for 89). A word or sentence asked for
+    // at the end of a line edit's text never came back, and the program hung.
+    QFETCH(bool, counter);
+    QFETCH(QString, number);
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    if (counter)
+        form.ZugNrEdit->setNumber(number.toInt());
+    else
+        form.SpinEdit1->setText(number);
+    QWidget *const field = counter ? static_cast<QWidget *>(form.ZugNrEdit) : form.SpinEdit1;
+    QAccessibleTextInterface *const text =
+        QAccessible::queryAccessibleInterface(field)->textInterface();
+    QVERIFY(text);
+    const int size = static_cast<int>(number.size());
+    QCOMPARE(text->characterCount(), size);
+    QCOMPARE(text->text(0, size), number);
+    QVERIFY(text->cursorPosition() >= 0 && text->cursorPosition() <= size);
+    const QList<QAccessible::TextBoundaryType> wholes{
+        QAccessible::WordBoundary, QAccessible::SentenceBoundary, QAccessible::LineBoundary,
+        QAccessible::ParagraphBoundary, QAccessible::NoBoundary};
+    int start = -3;
+    int end = -3;
+    for (int offset = 0; offset <= size; ++offset) {
+        const QString at = u" at %1"_s.arg(offset);
+        for (const QAccessible::TextBoundaryType boundary : wholes) {
+            const QString kind = u"boundary %1"_s.arg(boundary) + at;
+            QCOMPARE(text->textAtOffset(offset, boundary, &start, &end) + kind, number + kind);
+            QCOMPARE(QList<int>({start, end}), QList<int>({0, size}));
+            QCOMPARE(text->textBeforeOffset(offset, boundary, &start, &end) + kind, kind);
+            QCOMPARE(text->textAfterOffset(offset, boundary, &start, &end) + kind, kind);
+        }
+        const QString character = offset < size ? number.mid(offset, 1) : QString();
+        QCOMPARE(text->textAtOffset(offset, QAccessible::CharBoundary, &start, &end) + at,
+                 character + at);
+        QCOMPARE(text->attributes(offset, &start, &end), QString());
+        QCOMPARE(QList<int>({start, end}), QList<int>({0, size}));
+    }
 }
 
 void AccessibilityTest::theProgramIsAWindowNamedAsItsCaption()
