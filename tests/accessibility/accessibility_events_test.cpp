@@ -112,7 +112,7 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
     QStringList heard(Cells);
     for (int index = 0; index < Cells; ++index)
         heard[index] = board->child(index)->text(QAccessible::Name);
-    QString counterHeard = form.ZugNrEdit->text();
+    int counterTold = 0;
     QString lampHeard;
     // Each phrase with the clock's reading, and whether the listener then knew the status bar
     // as it stood, which a reader reads on request.
@@ -128,8 +128,8 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
     int needless = 0;
     const EventTap tap([&](QAccessibleEvent *event) {
         ++events;
-        if (event->type() == QAccessible::TextUpdated && event->object() == form.ZugNrEdit)
-            counterHeard = static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted();
+        if (event->object() == form.ZugNrEdit)
+            ++counterTold;
         if (event->type() == QAccessible::DescriptionChanged && event->object() == form.Shape1)
             lampHeard = form.Shape1->accessibleDescription();
         if (event->type() == QAccessible::NameChanged && event->accessibleInterface() == status)
@@ -155,7 +155,12 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
     // At the stop a reader knows the board, the counter and the lamp as they are.
     for (int index = 0; index < Cells; ++index)
         QCOMPARE(heard[index], board->child(index)->text(QAccessible::Name));
-    QCOMPARE(counterHeard, u"876"_s);
+    // The counter, unfocused, is read when a reader reads it, and told nothing: a reader keeps
+    // no text.
+    QAccessibleTextInterface *const counterText =
+        QAccessible::queryAccessibleInterface(form.ZugNrEdit)->textInterface();
+    QCOMPARE(counterText->text(0, counterText->characterCount()), u"876"_s);
+    QCOMPARE(counterTold, 0);
     QCOMPARE(lampHeard, u"kein Konflikt"_s);
     QCOMPARE(needless, 0);
     QVERIFY(!said.isEmpty());
@@ -359,14 +364,11 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
     QStringList cellsHeard(Cells);
     for (int index = 0; index < Cells; ++index)
         cellsHeard[index] = board->child(index)->text(QAccessible::Name);
-    QString counterHeard = form.ZugNrEdit->text();
     QString lampHeard = form.Shape1->accessibleDescription();
     QString statusHeard;
     int phrases = 0;
     QStringList behind;
     const EventTap tap([&](QAccessibleEvent *event) {
-        if (event->type() == QAccessible::TextUpdated && event->object() == form.ZugNrEdit)
-            counterHeard = static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted();
         if (event->type() == QAccessible::DescriptionChanged && event->object() == form.Shape1)
             lampHeard = form.Shape1->accessibleDescription();
         if (event->type() == QAccessible::NameChanged) {
@@ -387,8 +389,6 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
             if (cellsHeard[index] != board->child(index)->text(QAccessible::Name))
                 stale << u"cell %1"_s.arg(index);
         }
-        if (atTheStop && counterHeard != form.ZugNrEdit->text())
-            stale << u"counter"_s;
         const QString moves = QString::number(form.ZugNrEdit->number());
         if (atTheStop && counterText->text(0, counterText->characterCount()) != moves)
             stale << u"counter's text, read: %1, moves: %2"_s.arg(
