@@ -2,6 +2,7 @@
 #include "Accessibility.h"
 
 #include "HiddenChild.h"
+#include "TIntEditAccessible.h"
 #include "TSpinEditAccessible.h"
 #include "TStringGridAccessible.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 // A window built on a scroll area: Qt would call it a plain client area ("filler"), where
 // desktop programs report a window ("frame"). Its children are the visible ones of the scroll
-// area, the viewport and any scroll bar shown, then its hidden ones.
+// area, the viewport and any scroll bar shown, then the hidden ones right below it.
 class ScrollWindowAccessible : public QAccessibleWidget
 {
 public:
@@ -80,6 +81,8 @@ QAccessibleInterface *accessibleControl(const QString &className, QObject *objec
         return new ApplicationAccessible;
     if (className == "TStringGrid"_L1)
         return new TStringGridAccessible(static_cast<TStringGrid *>(object));
+    if (className == "TIntEdit"_L1)
+        return new TIntEditAccessible(static_cast<TIntEdit *>(object));
     if (className == "TSpinEdit"_L1)
         return new TSpinEditAccessible(static_cast<TSpinEdit *>(object));
     auto *widget = qobject_cast<QWidget *>(object);

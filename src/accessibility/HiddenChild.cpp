@@ -11,11 +11,27 @@ constexpr char HiddenChildrenProperty[] = "achtdamenHiddenChildren";
 
 using Ids = QList<QAccessible::Id>;
 
+class HiddenAccessible;
+
+Ids idsOf(const QWidget *window)
+{
+    return window->property(HiddenChildrenProperty).value<Ids>();
+}
+
+// Every hidden child of the window, at any depth, in the order they were made. Only this file
+// registers the ids listed there, so each is one of ours.
+QList<HiddenAccessible *> allOf(const QWidget *window);
+// The window's hidden child in that role, null when there is none.
+QAccessibleInterface *holderOf(const QWidget *window, QAccessible::Role role);
+// The window's hidden children whose parent is `holder`.
+QList<QAccessibleInterface *> heldBy(const QWidget *window, const QAccessibleInterface *holder);
+
 class HiddenAccessible : public QAccessibleInterface
 {
 public:
-    HiddenAccessible(QWidget *window, QAccessible::Role role, std::function<QString()> name)
-        : owner(window), ownRole(role), nameNow(std::move(name))
+    HiddenAccessible(QWidget *window, QAccessible::Role role, QAccessible::Role inside,
+                     std::function<QString()> name)
+        : owner(window), ownRole(role), insideRole(inside), nameNow(std::move(name))
     {}
 
     bool isValid() const override { return !owner.isNull(); }
@@ -23,11 +39,24 @@ public:
     QWindow *window() const override { return owner ? owner->windowHandle() : nullptr; }
     QAccessibleInterface *parent() const override
     {
+        if (!owner)
+            return nullptr;
+        if (QAccessibleInterface *holder = holderOf(owner, insideRole))
+            return holder;
         return QAccessible::queryAccessibleInterface(owner.data());
     }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return owner ? heldBy(owner, this).value(index) : nullptr;
+    }
+    int childCount() const override
+    {
+        return owner ? static_cast<int>(heldBy(owner, this).size()) : 0;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return owner ? static_cast<int>(heldBy(owner, this).indexOf(child)) : -1;
+    }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text type) const override
     {
@@ -36,25 +65,54 @@ public:
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override { return {}; }
     QAccessible::Role role() const override { return ownRole; }
+    QAccessible::Role holderRole() const { return insideRole; }
     // Shown, as far as a reader can tell, so that it is read; it only has no place.
     QAccessible::State state() const override { return {}; }
 
 private:
     QPointer<QWidget> owner;
     const QAccessible::Role ownRole;
+    const QAccessible::Role insideRole;
     const std::function<QString()> nameNow;
 };
 
-Ids idsOf(const QWidget *window)
+QList<HiddenAccessible *> allOf(const QWidget *window)
 {
-    return window->property(HiddenChildrenProperty).value<Ids>();
+    QList<HiddenAccessible *> children;
+    for (const QAccessible::Id id : idsOf(window)) {
+        if (QAccessibleInterface *child = QAccessible::accessibleInterface(id))
+            children << static_cast<HiddenAccessible *>(child);
+    }
+    return children;
+}
+
+QAccessibleInterface *holderOf(const QWidget *window, QAccessible::Role role)
+{
+    if (role == QAccessible::NoRole)
+        return nullptr;
+    for (HiddenAccessible *child : allOf(window)) {
+        if (child->role() == role)
+            return child;
+    }
+    return nullptr;
+}
+
+QList<QAccessibleInterface *> heldBy(const QWidget *window, const QAccessibleInterface *holder)
+{
+    QList<QAccessibleInterface *> held;
+    for (HiddenAccessible *child : allOf(window)) {
+        if (child->parent() == holder)
+            held << child;
+    }
+    return held;
 }
 
 } // namespace
 
-HiddenChild::HiddenChild(QWidget *window, QAccessible::Role role, std::function<QString()> name)
+HiddenChild::HiddenChild(QWidget *window, QAccessible::Role role, std::function<QString()> name,
+                         QAccessible::Role inside)
     : window(window), id(QAccessible::registerAccessibleInterface(
-                          new HiddenAccessible(window, role, std::move(name))))
+                          new HiddenAccessible(window, role, inside, std::move(name))))
 {
     window->setProperty(HiddenChildrenProperty, QVariant::fromValue(idsOf(window) << id));
 }
@@ -82,10 +140,10 @@ QString HiddenChild::name() const
 
 QList<QAccessibleInterface *> HiddenChild::of(const QWidget *window)
 {
-    QList<QAccessibleInterface *> children;
-    for (const QAccessible::Id id : idsOf(window)) {
-        if (QAccessibleInterface *child = QAccessible::accessibleInterface(id))
-            children << child;
+    QList<QAccessibleInterface *> below;
+    for (HiddenAccessible *child : allOf(window)) {
+        if (!holderOf(window, child->holderRole()))
+            below << child;
     }
-    return children;
+    return below;
 }

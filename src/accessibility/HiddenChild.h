@@ -11,12 +11,15 @@
 class QWidget;
 
 // A child of a window that only assistive technology perceives: it has no place on the screen.
-// The window lists such children after its visible ones, in the order they were made.
+// The window lists such children after its visible ones, in the order they were made. One may
+// sit inside another of them, named by that one's role: then it is that one's child, whichever
+// of the two was made first, and the window's only while there is none in that role.
 class HiddenChild
 {
 public:
     // The child's name is asked of `name` whenever a reader reads it.
-    HiddenChild(QWidget *window, QAccessible::Role role, std::function<QString()> name);
+    HiddenChild(QWidget *window, QAccessible::Role role, std::function<QString()> name,
+                QAccessible::Role inside = QAccessible::NoRole);
     ~HiddenChild();
     HiddenChild(const HiddenChild &) = delete;
     HiddenChild &operator=(const HiddenChild &) = delete;
@@ -25,7 +28,7 @@ public:
     QAccessibleInterface *accessible() const;
     QString name() const;
 
-    // The hidden children of a window, for its accessible interface.
+    // The hidden children right below a window, for its accessible interface.
     static QList<QAccessibleInterface *> of(const QWidget *window);
 
 private:

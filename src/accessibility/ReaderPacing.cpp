@@ -115,11 +115,18 @@ void ReaderPacing::tellCounter()
 {
     if (!counter)
         return;
-    // A reader that hears of the counter, or of the stop that follows, reads the line edit's
-    // text, which follows the number written only a moment later.
+    // A reader keeps no text of a field (libatspi caches names, not texts) and reads the
+    // counter's number when it reads it; only the focused counter's change is said. Unfocused,
+    // its telling would be two events more at every stop for Orca to handle while a key waits.
+    // Its line edit's text, which follows the number only a moment later, is written now for
+    // whoever reads that.
     counter->writeTextNow();
     if (counter->text() == toldCounter)
         return;
+    if (!counter->hasFocus()) {
+        toldCounter = counter->text();
+        return;
+    }
     QAccessibleTextUpdateEvent rewritten(counter.data(), 0, toldCounter, counter->text());
     rewritten.setCursorPosition(static_cast<int>(counter->text().size()));
     toldCounter = counter->text();

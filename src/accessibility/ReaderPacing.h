@@ -16,7 +16,9 @@ class TStringGrid;
 // change a screen reader drowns: Orca drops events beyond about a hundred queued, and Qt waits
 // for it at every key. While held, their changes are not sent; bringUpToDate() sends one event
 // for each of them that changed since the reader was last told, so that its picture is current
-// whenever the program speaks to it.
+// whenever the program speaks to it: a cell's name, the board's and the lamp's descriptions,
+// which a reader keeps, and the counter's text only while it has the focus, since a reader
+// reads a text anew each time.
 class ReaderPacing
 {
 public:

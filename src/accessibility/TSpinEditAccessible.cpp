@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "TSpinEditAccessible.h"
 
+#include "LineText.h"
+
 #include <QLineEdit>
 
 #include <algorithm>
@@ -123,6 +125,25 @@ QString TSpinEditAccessible::text(int startOffset, int endOffset) const
     if (startOffset > endOffset)
         return {};
     return shownText().mid(startOffset, endOffset - startOffset);
+}
+
+QString TSpinEditAccessible::textBeforeOffset(int offset,
+                                              QAccessible::TextBoundaryType boundaryType,
+                                              int *startOffset, int *endOffset) const
+{
+    return accessibility::lineTextBefore(shownText(), offset, boundaryType, startOffset, endOffset);
+}
+
+QString TSpinEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                             int *startOffset, int *endOffset) const
+{
+    return accessibility::lineTextAfter(shownText(), offset, boundaryType, startOffset, endOffset);
+}
+
+QString TSpinEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                          int *startOffset, int *endOffset) const
+{
+    return accessibility::lineTextAt(shownText(), offset, boundaryType, startOffset, endOffset);
 }
 
 int TSpinEditAccessible::characterCount() const

@@ -17,7 +17,8 @@ QT_END_NAMESPACE
 // taken as a typed one is, brought within the range; Qt's own spin box interface hands it to
 // the field as an int, and a value beyond the int range came out wrapped (1e12 as 0, -1e12 as
 // 1000). Qt gives a spin box's line edit no text interface of its own, so the text is served
-// here, from the line edit, as Qt's spin box interface does.
+// here, from the line edit, as Qt's spin box interface does; its words and lines too, since
+// Qt's own answer for a word at the text's end never comes back (LineText).
 class TSpinEditAccessible : public QAccessibleWidget,
                             public QAccessibleValueInterface,
                             public QAccessibleTextInterface,
@@ -46,6 +47,12 @@ public:
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int *startOffset, int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int *startOffset, int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint &point) const override;

@@ -112,11 +112,12 @@ private:
 QString TStringGridAccessible::cellName(const QString &text, int col, int row)
 {
     // A reader reviewing the board line by line skips empty cells, so a queen says where it
-    // stands, and a reserve cell names its column whether or not its queen is there.
+    // stands, and a reserve cell names its column whether or not its queen is there. No colon:
+    // Orca says it as a word ("Doppelpunkt").
     if (col > 0 && row > 0 && text == Queen)
         return u"Dame, Spalte %1, Zeile %2"_s.arg(col).arg(row);
     if (col > 0 && row == 0 && text == Queen)
-        return u"Spalte %1: Dame in Reserve"_s.arg(col);
+        return u"Spalte %1 Dame in Reserve"_s.arg(col);
     if (col > 0 && row == 0 && text.isEmpty())
         return u"Spalte %1"_s.arg(col);
     return text;

@@ -10,7 +10,7 @@
 
 // The board as assistive technology reads it: a table of 8 x 8 cells, a queen's named with its
 // place ("Dame, Spalte 3, Zeile 5"), an empty one with nothing, headed by the reserve row
-// ("Spalte 3: Dame in Reserve" or "Spalte 3") and the label column ("1" to "8"), as Qt's own
+// ("Spalte 3 Dame in Reserve" or "Spalte 3") and the label column ("1" to "8"), as Qt's own
 // tables are (the headers are children before the cells, not counted in the rows and
 // columns). Its description says where the queens stand, in words. It takes no input, and says
 // so as a read-only table rather than as an unavailable one.

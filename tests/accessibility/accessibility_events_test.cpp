@@ -64,6 +64,7 @@ private Q_SLOTS:
     void aStepTellsTheReaderOnceAndOnlyOfAChange();
     void theCounterIsReadWholeOnTab();
     void eachPhraseFindsTheReaderUpToDate();
+    void eachPhraseIsTwoEventsOfTheNotice();
 };
 
 void AccessibilityEventsTest::initTestCase()
@@ -112,7 +113,7 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
     QStringList heard(Cells);
     for (int index = 0; index < Cells; ++index)
         heard[index] = board->child(index)->text(QAccessible::Name);
-    QString counterHeard = form.ZugNrEdit->text();
+    int counterTold = 0;
     QString lampHeard;
     // Each phrase with the clock's reading, and whether the listener then knew the status bar
     // as it stood, which a reader reads on request.
@@ -128,8 +129,8 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
     int needless = 0;
     const EventTap tap([&](QAccessibleEvent *event) {
         ++events;
-        if (event->type() == QAccessible::TextUpdated && event->object() == form.ZugNrEdit)
-            counterHeard = static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted();
+        if (event->object() == form.ZugNrEdit)
+            ++counterTold;
         if (event->type() == QAccessible::DescriptionChanged && event->object() == form.Shape1)
             lampHeard = form.Shape1->accessibleDescription();
         if (event->type() == QAccessible::NameChanged && event->accessibleInterface() == status)
@@ -155,7 +156,12 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
     // At the stop a reader knows the board, the counter and the lamp as they are.
     for (int index = 0; index < Cells; ++index)
         QCOMPARE(heard[index], board->child(index)->text(QAccessible::Name));
-    QCOMPARE(counterHeard, u"876"_s);
+    // The counter, unfocused, is read when a reader reads it, and told nothing: a reader keeps
+    // no text.
+    QAccessibleTextInterface *const counterText =
+        QAccessible::queryAccessibleInterface(form.ZugNrEdit)->textInterface();
+    QCOMPARE(counterText->text(0, counterText->characterCount()), u"876"_s);
+    QCOMPARE(counterTold, 0);
     QCOMPARE(lampHeard, u"kein Konflikt"_s);
     QCOMPARE(needless, 0);
     QVERIFY(!said.isEmpty());
@@ -362,15 +368,12 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
     QStringList cellsHeard(Cells);
     for (int index = 0; index < Cells; ++index)
         cellsHeard[index] = board->child(index)->text(QAccessible::Name);
-    QString counterHeard = form.ZugNrEdit->text();
     QString lampHeard = form.Shape1->accessibleDescription();
     QString statusHeard;
     int phrases = 0;
     bool stopSaid = false;
     QStringList behind;
     const EventTap tap([&](QAccessibleEvent *event) {
-        if (event->type() == QAccessible::TextUpdated && event->object() == form.ZugNrEdit)
-            counterHeard = static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted();
         if (event->type() == QAccessible::DescriptionChanged && event->object() == form.Shape1)
             lampHeard = form.Shape1->accessibleDescription();
         if (event->type() == QAccessible::NameChanged) {
@@ -405,6 +408,48 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
     const QString moves = QString::number(form.ZugNrEdit->number());
     QCOMPARE(counterText->text(0, counterText->characterCount()), moves);
     QCOMPARE(lampHeard, form.Shape1->accessibleDescription());
+}
+
+void AccessibilityEventsTest::eachPhraseIsTwoEventsOfTheNotice()
+{
+    // Orca answers a key only between the events it handles, and Qt gives it 100 ms: a phrase
+    // is the notice renamed (a reader keeps names) and shown, never hidden in between, and at
+    // most one change of the status bar.
+    FormFixture fixture(FormFixture::Activation::NotAwaited);
+    TForm1 &form = fixture.form();
+    fixture.useFakeClock();
+    form.FormActivate();
+    fixture.setMoveTime(1000);
+    QAccessibleInterface *const notice = hiddenChildOf(form, QAccessible::Notification);
+    QAccessibleInterface *const status = hiddenChildOf(form, QAccessible::StatusBar);
+    QVERIFY(notice && status);
+    QList<QAccessible::Event> ofTheNotice;
+    int ofTheStatusBar = 0;
+    int phrases = 0;
+    QStringList wrong;
+    const EventTap tap([&](QAccessibleEvent *event) {
+        if (event->accessibleInterface() == status)
+            ++ofTheStatusBar;
+        if (event->accessibleInterface() != notice)
+            return;
+        ofTheNotice << event->type();
+        if (event->type() != QAccessible::ObjectShow)
+            return;
+        ++phrases;
+        const QList<QAccessible::Event> onePhrase{QAccessible::NameChanged,
+                                                  QAccessible::ObjectShow};
+        if (ofTheNotice != onePhrase || ofTheStatusBar > 1)
+            wrong << u"phrase %1: %2 events of the notice, %3 of the status bar"_s.arg(phrases)
+                         .arg(ofTheNotice.size())
+                         .arg(ofTheStatusBar);
+        ofTheNotice.clear();
+        ofTheStatusBar = 0;
+    });
+    fixture.clickDuringMove(40, form.AbbruchBtn);
+    fixture.clickStart();
+    QVERIFY2(phrases > 8, qPrintable(QString::number(phrases)));
+    QVERIFY2(ofTheNotice.isEmpty(), "the notice had events of no phrase");
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(u"; "_s)));
 }
 
 int main(int argc, char *argv[])

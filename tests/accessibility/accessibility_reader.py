@@ -49,9 +49,9 @@ def main():
     check("window name", window.name, APP_NAME)
 
     board = find(window, pyatspi.ROLE_TABLE, "Spielbrett")
-    move_time = find(window, pyatspi.ROLE_SPIN_BUTTON, "Zugzeit in ms")
+    move_time = find(window, pyatspi.ROLE_SPIN_BUTTON, "Zugzeit in Millisekunden")
     start = find(window, pyatspi.ROLE_PUSH_BUTTON, "Start")
-    counter = find(window, pyatspi.ROLE_TEXT, "Zug-Nr.")
+    counter = find(window, pyatspi.ROLE_TEXT, "Zugnummer")
     if not (board and move_time and start and counter):
         sys.exit(f"FAIL controls: board {board}, move time {move_time}, Start {start}, "
                  f"counter {counter}")

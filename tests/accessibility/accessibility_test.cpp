@@ -111,6 +111,8 @@ private Q_SLOTS:
     void theMoveTimeFieldTellsItsRangeAndWhatItReads();
     void aMoveTimeSetByAReaderIsClampedAsATypedOne_data();
     void aMoveTimeSetByAReaderIsClampedAsATypedOne();
+    void aNumberFieldIsReadWholeAtEveryOffset_data();
+    void aNumberFieldIsReadWholeAtEveryOffset();
     void theProgramIsAWindowNamedAsItsCaption();
     void noMoveIsSaidAfterAnAbortIsAskedFor();
     void everyPhraseIsSaidInTheSearchsOrder();
@@ -121,13 +123,21 @@ void AccessibilityTest::everyControlHasAGermanName()
     FormFixture fixture;
     TForm1 &form = fixture.form();
     const QList<std::pair<QWidget *, QString>> names{
-        {form.SG, u"Spielbrett"_s},           {form.StartBtn, u"Start"_s},
-        {form.AbbruchBtn, u"Abbruch"_s},      {form.Shape1, u"Lampe"_s},
-        {form.SpinEdit1, u"Zugzeit in ms"_s}, {form.Label1, u"Zugzeit in ms"_s},
-        {form.ZugNrEdit, u"Zug-Nr."_s},       {form.Label2, u"Zug-Nr."_s},
+        {form.SG, u"Spielbrett"_s},
+        {form.StartBtn, u"Start"_s},
+        {form.AbbruchBtn, u"Abbruch"_s},
+        {form.Shape1, u"Lampe"_s},
+        {form.SpinEdit1, u"Zugzeit in Millisekunden"_s},
+        {form.Label1, u"Zugzeit in Millisekunden"_s},
+        {form.ZugNrEdit, u"Zugnummer"_s},
+        {form.Label2, u"Zugnummer"_s},
     };
     for (const auto &[control, name] : names)
         QCOMPARE(read(control, QAccessible::Name), name);
+    // Named for the ear, while the captions show the short forms: espeak-ng says "Zug-Nr." as
+    // "Zug En Er" and the "ms" of "Zugzeit in ms" as English "em es".
+    QCOMPARE(form.Label1->text(), u"Zugzeit in ms"_s);
+    QCOMPARE(form.Label2->text(), u"Zug-Nr."_s);
 }
 
 void AccessibilityTest::theLampSaysWhatItShows()
@@ -210,8 +220,8 @@ void AccessibilityTest::theReserveRowNamesItsColumns()
     QStringList before;
     for (int column = 0; column < 3; ++column)
         before << table->columnDescription(column);
-    QCOMPARE(before, QStringList({u"Spalte 1: Dame in Reserve"_s, u"Spalte 2: Dame in Reserve"_s,
-                                  u"Spalte 3: Dame in Reserve"_s}));
+    QCOMPARE(before, QStringList({u"Spalte 1 Dame in Reserve"_s, u"Spalte 2 Dame in Reserve"_s,
+                                  u"Spalte 3 Dame in Reserve"_s}));
     // The queen of column 1 is on the board during the first move; column 2's is not yet.
     QStringList during;
     fixture.duringMove(1, [&] {
@@ -223,7 +233,7 @@ void AccessibilityTest::theReserveRowNamesItsColumns()
                           ->text(QAccessible::Name);
     });
     QCOMPARE(fixture.pressStart(), 876);
-    QCOMPARE(during, QStringList({u"Spalte 1"_s, u"Spalte 2: Dame in Reserve"_s}));
+    QCOMPARE(during, QStringList({u"Spalte 1"_s, u"Spalte 2 Dame in Reserve"_s}));
 }
 
 void AccessibilityTest::theSearchIsSaidAsItGoes_data()
@@ -471,6 +481,62 @@ void AccessibilityTest::aMoveTimeSetByAReaderIsClampedAsATypedOne()
     QCOMPARE(field->currentValue().toInt(), value);
 }
 
+void AccessibilityTest::aNumberFieldIsReadWholeAtEveryOffset_data()
+{
+    QTest::addColumn<bool>("counter"); // else the move-time field
+    QTest::addColumn<QString>("number");
+    // The counter is written at every move, and its line edit takes the number only a moment
+    // later: read at once, it is the number shown.
+    QTest::newRow("the counter at 89, just written") << true << u"89"_s;
+    QTest::newRow("the counter at 1741") << true << u"1741"_s;
+    QTest::newRow("the counter at 7") << true << u"7"_s;
+    QTest::newRow("the move-time field at 340") << false << u"340"_s;
+    QTest::newRow("the move-time field at 0") << false << u"0"_s;
+}
+
+void AccessibilityTest::aNumberFieldIsReadWholeAtEveryOffset()
+{
+    // Orca reads a text field on Tab as the line at its caret, in runs of its attributes: an
+    // empty run had it say the counter's first digit ("8" for 89). A word or sentence asked for
+    // at the end of a line edit's text never came back, and the program hung.
+    QFETCH(bool, counter);
+    QFETCH(QString, number);
+    FormFixture fixture;
+    TForm1 &form = fixture.form();
+    if (counter)
+        form.ZugNrEdit->setNumber(number.toInt());
+    else
+        form.SpinEdit1->setText(number);
+    QWidget *const field = counter ? static_cast<QWidget *>(form.ZugNrEdit) : form.SpinEdit1;
+    QAccessibleTextInterface *const text =
+        QAccessible::queryAccessibleInterface(field)->textInterface();
+    QVERIFY(text);
+    const int size = static_cast<int>(number.size());
+    QCOMPARE(text->characterCount(), size);
+    QCOMPARE(text->text(0, size), number);
+    QVERIFY(text->cursorPosition() >= 0 && text->cursorPosition() <= size);
+    const QList<QAccessible::TextBoundaryType> wholes{
+        QAccessible::WordBoundary, QAccessible::SentenceBoundary, QAccessible::LineBoundary,
+        QAccessible::ParagraphBoundary, QAccessible::NoBoundary};
+    int start = -3;
+    int end = -3;
+    for (int offset = 0; offset <= size; ++offset) {
+        const QString at = u" at %1"_s.arg(offset);
+        for (const QAccessible::TextBoundaryType boundary : wholes) {
+            const QString kind = u"boundary %1"_s.arg(boundary) + at;
+            QCOMPARE(text->textAtOffset(offset, boundary, &start, &end) + kind, number + kind);
+            QCOMPARE(QList<int>({start, end}), QList<int>({0, size}));
+            QCOMPARE(text->textBeforeOffset(offset, boundary, &start, &end) + kind, kind);
+            QCOMPARE(text->textAfterOffset(offset, boundary, &start, &end) + kind, kind);
+        }
+        const QString character = offset < size ? number.mid(offset, 1) : QString();
+        QCOMPARE(text->textAtOffset(offset, QAccessible::CharBoundary, &start, &end) + at,
+                 character + at);
+        QCOMPARE(text->attributes(offset, &start, &end), QString());
+        QCOMPARE(QList<int>({start, end}), QList<int>({0, size}));
+    }
+}
+
 void AccessibilityTest::theProgramIsAWindowNamedAsItsCaption()
 {
     FormFixture fixture;
@@ -480,22 +546,29 @@ void AccessibilityTest::theProgramIsAWindowNamedAsItsCaption()
     QCOMPARE(window->text(QAccessible::Name), u"Acht-Quorin-Problem"_s);
     QCOMPARE(form.windowTitle(), u"Acht-Quorin-Problem"_s);
     QCOMPARE(form.windowHandle()->title(), u"Acht-Quorin-Problem"_s);
-    // The window's children are the scroll area's viewport with the controls, then the notice
-    // through which the search is said and the status bar that says where it stands, neither
-    // of which has a place on the screen.
-    QCOMPARE(window->childCount(), 3);
+    // The window's children are the scroll area's viewport with the controls, then the status
+    // bar that says where the search stands, and inside it the notice through which the search
+    // is said: Orca says a notification inside a status bar without its role word. Neither has
+    // a place on the screen; the notice, with neither a place nor children, is no part of the
+    // status bar's text for Orca, nor of the window's flat review.
+    QCOMPARE(window->childCount(), 2);
     QCOMPARE(window->child(0)->object(), form.viewport());
     QCOMPARE(window->indexOfChild(window->child(0)), 0);
-    const QList<QAccessible::Role> hiddenRoles{QAccessible::Notification, QAccessible::StatusBar};
-    for (int index = 1; index <= 2; ++index) {
-        QAccessibleInterface *hidden = window->child(index);
-        QCOMPARE(hidden->role(), hiddenRoles.at(index - 1));
-        QCOMPARE(hidden->parent(), window);
-        QCOMPARE(window->indexOfChild(hidden), index);
+    QAccessibleInterface *status = window->child(1);
+    QCOMPARE(status->role(), QAccessible::StatusBar);
+    QCOMPARE(status->parent(), window);
+    QCOMPARE(window->indexOfChild(status), 1);
+    QCOMPARE(status->childCount(), 1);
+    QAccessibleInterface *notice = status->child(0);
+    QCOMPARE(notice->role(), QAccessible::Notification);
+    QCOMPARE(notice->parent(), status);
+    QCOMPARE(status->indexOfChild(notice), 0);
+    QCOMPARE(notice->childCount(), 0);
+    QCOMPARE(notice->text(QAccessible::Name), QString());
+    for (QAccessibleInterface *hidden : {status, notice}) {
         QVERIFY(hidden->rect().isEmpty());
         QVERIFY(!hidden->state().invisible);
     }
-    QCOMPARE(window->child(1)->text(QAccessible::Name), QString());
 
     QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
     QCOMPARE(application->role(), QAccessible::Application);

@@ -3,13 +3,26 @@
 
 #include <QWidget>
 
-QAccessibleInterface *hiddenChildOf(QWidget &window, QAccessible::Role role)
+namespace {
+
+// Depth first through the children that have no place on the screen.
+QAccessibleInterface *hiddenBelow(QAccessibleInterface *parent, QAccessible::Role role)
 {
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&window);
-    for (int index = 0; index < accessible->childCount(); ++index) {
-        QAccessibleInterface *child = accessible->child(index);
-        if (child && child->role() == role && child->rect().isEmpty())
+    for (int index = 0; index < parent->childCount(); ++index) {
+        QAccessibleInterface *child = parent->child(index);
+        if (!child || !child->rect().isEmpty())
+            continue;
+        if (child->role() == role)
             return child;
+        if (QAccessibleInterface *below = hiddenBelow(child, role))
+            return below;
     }
     return nullptr;
+}
+
+} // namespace
+
+QAccessibleInterface *hiddenChildOf(QWidget &window, QAccessible::Role role)
+{
+    return hiddenBelow(QAccessible::queryAccessibleInterface(&window), role);
 }
