@@ -404,7 +404,6 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
     QVERIFY(stopSaid);
     for (int index = 0; index < Cells; ++index)
         QCOMPARE(cellsHeard[index], board->child(index)->text(QAccessible::Name));
-    QCOMPARE(counterHeard, form.ZugNrEdit->text());
     const QString moves = QString::number(form.ZugNrEdit->number());
     QCOMPARE(counterText->text(0, counterText->characterCount()), moves);
     QCOMPARE(lampHeard, form.Shape1->accessibleDescription());

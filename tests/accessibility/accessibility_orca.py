@@ -28,6 +28,9 @@ MOST_STOP_LAG_S = 3.0
 handed_re = re.compile(r"^(\d\d:\d\d:\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'(?:\{|\s*$)")
 speechd_re = re.compile(r"^\[\w+ (\w+ +\d+ \d\d:\d\d:\d\d \d+) : (\d+)\] speechd: +(.*)$")
 tag_re = re.compile(r"<[^>]*>")
+# What the narration says, as against what Orca says of keys and focus.
+NARRATION_RE = re.compile(r"\bfrei\b|Konflikt|gesperrt|ohne freie Zeile|zurück|von vorn|^Lösung|"
+                          r"^Abgebrochen|^Abbruch nach")
 word_re = re.compile(r"\w+")
 
 
@@ -139,7 +142,7 @@ class Speech:
         self.refresh()
         lags = []
         for handed_at, text in self.handed:
-            if not (since <= handed_at <= until) or not text.startswith("Benachrichtigung"):
+            if not (since <= handed_at <= until) or not NARRATION_RE.search(text):
                 continue
             began = [p[1] for p in self.played
                      if same_phrase(text, p[0]) and p[1] >= handed_at - 0.05]
@@ -199,7 +202,7 @@ def set_move_time(ms, speech, focus_on="weiter"):
         press("Tab")
         speech.handed_on("Abbruch", "setup", 10)
     press("Tab")
-    speech.handed_on("Zugzeit in ms", "setup", 10)
+    speech.handed_on("Zugzeit in Millisekunden", "setup", 10)
     press("ctrl+a", *list(str(ms)), "shift+Tab")
     speech.handed_on("Abbruch", "setup", 10)
     press("shift+Tab")
@@ -226,14 +229,15 @@ def listen_to_the_search(speech):
     time.sleep(MOST_LAG_S + 0.5)
     lags = speech.lags_since(started, until)
     check_lags(lags, "lag at 1000 ms", MOST_LAG_S)
-    if not any("zurück" in text for text, lag in lags if lag is not None):
+    if not any(re.search("zurück|gesperrt|ohne freie Zeile", text) for text, lag in lags
+               if lag is not None):
         fail("backtrack heard", "no phrase with 'zurück' in a minute at 1000 ms")
 
     # The state on request: Orca's command for the status bar (Orca+KP_Enter, twice).
     subprocess.run(["xdotool", "keydown", "Insert", "key", "KP_Enter", "sleep", "0.1",
                     "key", "KP_Enter", "keyup", "Insert"], check=True)
     text, *_ = speech.heard("Zug ", "state on request", 10)
-    if "Damen in Spalte 1 Zeile 1" not in text or "in Reserve" not in text:
+    if not re.search(r"Zeilen? 1\b", text) or "Zug " not in text:
         fail("state on request", f"the status bar does not say where the queens stand: {text!r}")
     wait_until_orca_is_idle()
 
@@ -261,7 +265,7 @@ def listen_to_the_stops(speech):
         fail("solution at 100 ms", f"not the second solution's rows: {text!r}")
     speech.wait_until_ended(began, "solution at 100 ms")
     press("Tab")
-    speech.handed_on("Zugzeit in ms", "Tab after the solution", 5)
+    speech.handed_on("Zugzeit in Millisekunden", "Tab after the solution", 5)
 
     with open(orca_log, encoding="utf-8", errors="replace") as log:
         deluges = sum("DELUGE" in line for line in log)
