@@ -257,7 +257,63 @@ QPoint platform::insideTopLeft(QPoint outerTopLeft, const QMargins &frame, qreal
             nearestLogical(wanted(outerTopLeft.y(), frame.top()), ratio)};
 }
 
-FramePlacement::FramePlacement(QWindow *window, std::function<void()> placed)
+namespace {
+void configureInside(QWindow *window, std::uint16_t mask, std::uint32_t first, std::uint32_t second)
+{
+    xcb_connection_t *connection = connectionOf(window);
+    if (!connection)
+        return;
+    const std::array<std::uint32_t, 2> values{first, second};
+    xcb_configure_window(connection, static_cast<xcb_window_t>(window->winId()), mask,
+                         values.data());
+    xcb_flush(connection);
+}
+} // namespace
+
+void platform::moveInside(QWindow *window, QPoint topLeft)
+{
+    // Coordinates go out as 32-bit values that the server reads as signed 16-bit ones.
+    configureInside(window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                    static_cast<std::uint32_t>(topLeft.x()),
+                    static_cast<std::uint32_t>(topLeft.y()));
+}
+
+std::optional<QRect> platform::insideOnServer(QWindow *window)
+{
+    xcb_connection_t *connection = connectionOf(window);
+    if (!connection)
+        return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    const Reply<xcb_translate_coordinates_reply_t> place(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr));
+    if (!place)
+        return std::nullopt;
+    return QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+}
+
+std::optional<std::uint32_t> platform::parentOnServer(QWindow *window)
+{
+    xcb_connection_t *connection = connectionOf(window);
+    if (!connection)
+        return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr));
+    return tree ? std::optional<std::uint32_t>(tree->parent) : std::nullopt;
+}
+
+void platform::resizeInside(QWindow *window, QSize size)
+{
+    configureInside(window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                    static_cast<std::uint32_t>(std::max(1, size.width())),
+                    static_cast<std::uint32_t>(std::max(1, size.height())));
+}
+
+FramePlacement::FramePlacement(QWindow *window, std::function<void(Change)> placed)
     : window(window), placed(std::move(placed))
 {
     if (xcb_connection_t *connection = connectionOf(window)) {
@@ -278,29 +334,38 @@ bool FramePlacement::nativeEventFilter(const QByteArray &eventType, void *messag
         return false;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
-    bool changed = false;
+    std::optional<Change> change;
     switch (event->response_type & ~0x80) {
-    case XCB_REPARENT_NOTIFY:
-        framed = framed || static_cast<const xcb_reparent_notify_event_t *>(message)->window == id;
+    case XCB_REPARENT_NOTIFY: {
+        const auto *reparent = static_cast<const xcb_reparent_notify_event_t *>(message);
+        if (reparent->window != id)
+            break;
+        framed = true;
+        // A manager that ends gives the window back to the root; the next one takes it from
+        // there into a frame of its own.
+        reframing = reframing || placedOnce;
         break;
+    }
     case XCB_MAP_NOTIFY:
         framed = framed || static_cast<const xcb_map_notify_event_t *>(message)->window == id;
         break;
     case XCB_CONFIGURE_NOTIFY:
         if (framed && static_cast<const xcb_configure_notify_event_t *>(message)->window == id) {
-            changed = !placedOnce;
+            change = !placedOnce ? Change::Placed : reframing ? Change::Reframed : Change::Moved;
             placedOnce = true;
+            reframing = false;
         }
         break;
     case XCB_PROPERTY_NOTIFY: {
         const auto *property = static_cast<const xcb_property_notify_event_t *>(message);
-        changed = placedOnce && property->window == id && property->atom == extentsAtom;
+        if (placedOnce && property->window == id && property->atom == extentsAtom)
+            change = reframing ? Change::Reframed : Change::FrameSet;
         break;
     }
     default:
         break;
     }
-    if (changed)
-        QTimer::singleShot(0, window, placed);
+    if (change)
+        QTimer::singleShot(0, window, [this, c = *change] { placed(c); });
     return false;
 }

@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QWindow>
 
@@ -47,17 +48,28 @@ bool isSaneFrame(std::int64_t left, std::int64_t top, std::int64_t right, std::i
 QPoint insideTopLeft(QPoint outerTopLeft, const QMargins &frame, qreal ratio);
 QSize insideSize(QPoint insideTopLeft, QSize outer, const QMargins &frame, qreal ratio);
 
+// Asks the X window manager for the inside's place or size alone, in device pixels: what is not
+// asked for is left as it is, so that a move or resize someone else asked for meanwhile stays.
+void moveInside(QWindow *window, QPoint topLeft);
+// The inside as the X server has it now, on the root window, in device pixels.
+std::optional<QRect> insideOnServer(QWindow *window);
+// The window the X server has the window in now: a window manager's frame, or the root window.
+std::optional<std::uint32_t> parentOnServer(QWindow *window);
+void resizeInside(QWindow *window, QSize size);
+
 } // namespace platform
 
-// Follows an X window manager's framing of one window, from the window's own events: calls back
-// once the manager has placed the frame (the first configuration after it reparented or mapped
-// the window, which kwin may send after the activation), and whenever it sets the frame's sides
-// after that. The call comes on the next turn of the event loop, when Qt has taken the new
-// place in. Elsewhere than on X it never calls.
+// Follows an X window manager's framing of one window, from the window's own events, and calls
+// back: once the manager has placed the frame (the first configuration after it reparented or
+// mapped the window, which kwin may send after the activation), at every later configuration,
+// whenever it sets the frame's sides, and once another manager has taken the window over (the
+// first configuration or frame after a new reparenting). The call comes on the next turn of the
+// event loop, when Qt has taken the new place in. Elsewhere than on X it never calls.
 class FramePlacement : public QAbstractNativeEventFilter
 {
 public:
-    FramePlacement(QWindow *window, std::function<void()> placed);
+    enum class Change { Placed, Moved, FrameSet, Reframed };
+    FramePlacement(QWindow *window, std::function<void(Change)> placed);
     ~FramePlacement() override;
     FramePlacement(const FramePlacement &) = delete;
     FramePlacement &operator=(const FramePlacement &) = delete;
@@ -66,8 +78,10 @@ public:
 
 private:
     QPointer<QWindow> window;
-    std::function<void()> placed;
+    std::function<void(Change)> placed;
     std::uint32_t extentsAtom = 0;
     bool framed = false;
     bool placedOnce = false;
+    // Reparented again after the first placement: another window manager frames it.
+    bool reframing = false;
 };

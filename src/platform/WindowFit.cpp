@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -58,8 +59,10 @@ void WindowFit::setVisible(bool visible, const std::function<void()> &create,
         // An X window manager that can be asked tells its frame before the window is mapped:
         // the first picture then has the outer size already.
         create();
-        frameWatch =
-            std::make_unique<FramePlacement>(window->windowHandle(), [this] { fitOuterSize(); });
+        frameWatch = std::make_unique<FramePlacement>(
+            window->windowHandle(), [this](FramePlacement::Change c) { framePlaced(c); });
+        const qreal ratio = window->windowHandle()->devicePixelRatio();
+        given = QRect(outerTopLeft() * ratio, window->size() * ratio);
         if (const auto frame = platform::requestFrameExtents(window->windowHandle(), sizes()))
             placeInsideFrame(*frame);
     }
@@ -88,18 +91,26 @@ void WindowFit::nativeEvent(const QByteArray &eventType, const void *message)
         QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
 }
 
+QScreen *WindowFit::monitor() const
+{
+    // A new window belongs on the primary monitor. The window's own screen follows its place,
+    // which before the first showing may lie on another monitor, or across two.
+    QScreen *primary = QGuiApplication::primaryScreen();
+    return primary ? primary : window->screen();
+}
+
 QPoint WindowFit::outerTopLeft() const
 {
-    const QSize screenSize = window->screen()->geometry().size();
-    return {std::max(0, (screenSize.width() - designedOuterSize.width()) / 2),
-            std::max(0, (screenSize.height() - designedOuterSize.height()) / 2)};
+    const QRect area = monitor()->availableGeometry();
+    return area.topLeft() + QPoint(std::max(0, (area.width() - designedOuterSize.width()) / 2),
+                                   std::max(0, (area.height() - designedOuterSize.height()) / 2));
 }
 
 QSize WindowFit::outerSize() const
 {
-    // On a screen smaller than the window the window manager would shrink it; asked for more,
+    // On a monitor smaller than the window the window manager would shrink it; asked for more,
     // it may keep its size without a word, and Qt would lay out a window larger than it is.
-    return designedOuterSize.boundedTo(window->screen()->availableGeometry().size());
+    return designedOuterSize.boundedTo(monitor()->availableGeometry().size());
 }
 
 platform::WindowSizes WindowFit::sizes() const
@@ -122,7 +133,15 @@ void WindowFit::placeInsideFrame(const QMargins &frame)
         return;
     const qreal ratio = window->windowHandle()->devicePixelRatio();
     const QPoint inside = platform::insideTopLeft(outerTopLeft(), frame, ratio);
-    window->setGeometry(QRect(inside, platform::insideSize(inside, outerSize(), frame, ratio)));
+    const QSize size = platform::insideSize(inside, outerSize(), frame, ratio);
+    window->setGeometry(QRect(inside, size));
+    // Qt puts each edge at the device pixel nearest its logical place.
+    const auto device = [ratio](int logical) {
+        return static_cast<int>(std::lround(logical * ratio));
+    };
+    given = QRect(QPoint(device(inside.x()), device(inside.y())),
+                  QSize(device(inside.x() + size.width()) - device(inside.x()),
+                        device(inside.y() + size.height()) - device(inside.y())));
     // Fitted already: a size given before the window manager's placement arrives stays.
     fitted = true;
 }
@@ -137,6 +156,115 @@ void WindowFit::fitOuterSize()
     if (!frame || frame->isNull())
         return;
     fitted = true;
-    window->resize(platform::insideSize(window->windowHandle()->position(), outerSize(), *frame,
-                                        window->windowHandle()->devicePixelRatio()));
+    if (!isOnX()) {
+        window->resize(platform::insideSize(window->windowHandle()->position(), outerSize(), *frame,
+                                            window->windowHandle()->devicePixelRatio()));
+        return;
+    }
+    // A window rule, a pager, a tiling manager or the user that gave the window another size or
+    // place before the frame was known wins; the frame is then the manager's business.
+    const auto inside = platform::insideOnServer(window->windowHandle());
+    if (!inside || !stillAsGiven(*inside, *frame))
+        return;
+    fitToFrame(*inside, *frame);
+}
+
+QSize WindowFit::outerSizeInDevicePixels() const
+{
+    const qreal ratio = window->windowHandle()->devicePixelRatio();
+    return {static_cast<int>(std::lround(outerSize().width() * ratio)),
+            static_cast<int>(std::lround(outerSize().height() * ratio))};
+}
+
+void WindowFit::fitToFrame(const QRect &inside, const QMargins &frame)
+{
+    // The size alone: a move asked for by someone else meanwhile is not undone by an old place.
+    const QSize outer = outerSizeInDevicePixels();
+    const QSize wanted(outer.width() - frame.left() - frame.right(),
+                       outer.height() - frame.top() - frame.bottom());
+    given.setSize(wanted);
+    if (wanted != inside.size())
+        platform::resizeInside(window->windowHandle(), wanted);
+}
+
+bool WindowFit::stillAsGiven(const QRect &inside, const QMargins &frame) const
+{
+    // The manager may have put the inside where it was asked to be, or the frame's corner.
+    const auto near = [](QPoint a, QPoint b) { return (a - b).manhattanLength() <= 1; };
+    const QPoint frameCorner = inside.topLeft() - QPoint(frame.left(), frame.top());
+    return inside.size() == given.size() &&
+           (near(inside.topLeft(), given.topLeft()) || near(frameCorner, given.topLeft()));
+}
+
+void WindowFit::framePlaced(FramePlacement::Change change)
+{
+    using Change = FramePlacement::Change;
+    switch (change) {
+    case Change::Placed:
+        fitOuterSize();
+        rememberCorner();
+        break;
+    case Change::Moved:
+        if (replaced)
+            keepCorner();
+        else
+            rememberCorner();
+        break;
+    case Change::Reframed:
+        replaced = corner.has_value();
+        keepCorner();
+        break;
+    case Change::FrameSet:
+        if (!fitted) {
+            fitOuterSize();
+            rememberCorner();
+        } else if (replaced || platform::currentFrameExtents(window->windowHandle(), sizes()) !=
+                                   std::optional<QMargins>(cornerFrame)) {
+            // New sides, from a manager that took the window over or changed its frame: the
+            // corner stays, and a size still the program's is fitted to them.
+            replaced = corner.has_value();
+            keepCorner();
+        }
+        break;
+    }
+}
+
+void WindowFit::rememberCorner()
+{
+    // Only while the window manager that framed it first still does: one that ends moves the
+    // window as it lets it go, and its sides no longer hold.
+    const auto parent = platform::parentOnServer(window->windowHandle());
+    if (!parent || (corner && *parent != cornerParent))
+        return;
+    const auto frame = platform::currentFrameExtents(window->windowHandle(), sizes());
+    const auto inside = platform::insideOnServer(window->windowHandle());
+    if (!frame || !inside || window->windowState() != Qt::WindowNoState)
+        return;
+    corner = inside->topLeft() - QPoint(frame->left(), frame->top());
+    cornerFrame = *frame;
+    cornerParent = *parent;
+}
+
+void WindowFit::keepCorner()
+{
+    const auto frame = platform::currentFrameExtents(window->windowHandle(), sizes());
+    const auto inside = platform::insideOnServer(window->windowHandle());
+    if (!corner || !frame || !inside || window->windowState() != Qt::WindowNoState) {
+        replaced = false;
+        return;
+    }
+    // No frame: between two window managers, when the one that ends has cleared its sides.
+    if (frame->isNull())
+        return;
+    // Qt declares static gravity: the place the program asks for is the inside's.
+    const QPoint wanted = *corner + QPoint(frame->left(), frame->top());
+    if (inside->topLeft() != wanted)
+        platform::moveInside(window->windowHandle(), wanted);
+    if (inside->size() == given.size())
+        fitToFrame(*inside, *frame);
+    if (inside->topLeft() == wanted) {
+        replaced = false;
+        cornerFrame = *frame;
+        cornerParent = platform::parentOnServer(window->windowHandle()).value_or(cornerParent);
+    }
 }

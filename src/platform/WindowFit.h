@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "FrameExtents.h"
+
 #include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 QT_BEGIN_NAMESPACE
 class QByteArray;
@@ -15,15 +20,16 @@ class QLabel;
 class QWidget;
 QT_END_NAMESPACE
 
-class FramePlacement;
-namespace platform {
-struct WindowSizes;
-}
+QT_BEGIN_NAMESPACE
+class QScreen;
+QT_END_NAMESPACE
 
-// Fits one top-level window to its frame and its screen: centred at its outer size, frame and
-// title bar included, with the frame asked of an X window manager before the first showing, or
-// fitted once the frame is known; and taken as closed when another client destroys its X window.
-// The window calls in from its own overrides.
+// Fits one top-level window to its frame and its monitor: centred on the primary monitor's
+// available area at its outer size, frame and title bar included, with the frame asked of an X
+// window manager before the first showing, or fitted once the frame is known, but only while the
+// window still has the size and place the program gave it: whoever changed either wins. When
+// another window manager takes the window over, the frame's corner stays where it was. Taken as
+// closed when another client destroys its X window. The window calls in from its own overrides.
 class WindowFit
 {
 public:
@@ -50,12 +56,19 @@ public:
     void nativeEvent(const QByteArray &eventType, const void *message);
 
 private:
+    QScreen *monitor() const;
     QPoint outerTopLeft() const;
     QSize outerSize() const;
     platform::WindowSizes sizes() const;
     static bool isOnX();
     void placeInsideFrame(const QMargins &frame);
     void fitOuterSize();
+    void framePlaced(FramePlacement::Change change);
+    bool stillAsGiven(const QRect &inside, const QMargins &frame) const;
+    QSize outerSizeInDevicePixels() const;
+    void fitToFrame(const QRect &inside, const QMargins &frame);
+    void rememberCorner();
+    void keepCorner();
 
     QWidget *const window;
     const QSize designedOuterSize;
@@ -65,4 +78,14 @@ private:
     bool shown = false;
     // The outer size was fitted to a known frame, once; later sizes are the user's.
     bool fitted = false;
+    // The inside as the program last asked for it, in device pixels on the root window: a size
+    // or place that differs was set by someone else.
+    QRect given;
+    // On X, the frame's outer corner and its sides, in device pixels, as last seen while one
+    // window manager framed the window; kept when another takes it over.
+    std::optional<QPoint> corner;
+    QMargins cornerFrame;
+    std::uint32_t cornerParent = 0;
+    // Another window manager has taken the window over and its corner is not back yet.
+    bool replaced = false;
 };

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void opensSearchesAndClosesQuietly();
     void outerSizeAndPlaceAsTheLayoutSays_data();
     void outerSizeAndPlaceAsTheLayoutSays();
+    void frameCornerStaysWhenTheManagerChanges();
 };
 
 namespace {
@@ -154,6 +155,22 @@ private:
     xcb_atom_t request = XCB_ATOM_NONE;
     int seen = 0;
 };
+
+// Every event the window manager sent for the window reaches it, and what the window does about
+// it is done and has reached the window manager and, through it, the X server.
+void settle()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    for (int pass = 0; pass < 2; ++pass) {
+        std::free(xcb_get_input_focus_reply(x11->connection(),
+                                            xcb_get_input_focus(x11->connection()), nullptr));
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        // A window manager that is a client of its own has had the window's requests by now;
+        // the outer window a round trip of its own shows what it made of them.
+        outputOf(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
+    }
+}
 
 // Makes the running window manager one that does not tell a window's frame before mapping it, as
 // kwin on X: it no longer lists the question among what it supports.
@@ -278,9 +295,13 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
         QCOMPARE(requestWatch->requests(),
                  qEnvironmentVariableIntValue("ACHTDAMEN_TEST_FRAME_REQUESTS"));
 
-    const QSize screen = form.screen()->geometry().size();
-    const QPoint place(std::max(0, (screen.width() - 398) / 2),
-                       std::max(0, (screen.height() - 300) / 2));
+    const QRect monitor = QGuiApplication::primaryScreen()->availableGeometry();
+    if (qEnvironmentVariableIsSet("ACHTDAMEN_TEST_MONITORS"))
+        QCOMPARE(QGuiApplication::screens().size(),
+                 qEnvironmentVariableIntValue("ACHTDAMEN_TEST_MONITORS"));
+    const QSize screen = monitor.size();
+    const QPoint place = monitor.topLeft() + QPoint(std::max(0, (screen.width() - 398) / 2),
+                                                    std::max(0, (screen.height() - 300) / 2));
     const qreal ratio = form.devicePixelRatio();
     const QPoint placeOnX = place * ratio;
     if (shape == "ignored" || shape == "late_answer") {
@@ -304,6 +325,28 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
                                   WindowManagerMs);
     }
 
+    if (qEnvironmentVariableIsSet("ACHTDAMEN_TEST_KEPT")) {
+        // A window rule or a pager gave the window its size (and place) before the frame was
+        // known: the program's one late fit does not undo it.
+        const auto kept = QRegularExpression(u"(\\d+)x(\\d+)(?:\\+(\\d+)\\+(\\d+))?"_s)
+                              .match(qEnvironmentVariable("ACHTDAMEN_TEST_KEPT"));
+        const QSize size(kept.captured(1).toInt(), kept.captured(2).toInt());
+        const auto asKept = [&] {
+            const QRect inside = insideOnX(id);
+            return inside.size() == size &&
+                   (kept.captured(3).isEmpty() ||
+                    inside.topLeft() == QPoint(kept.captured(3).toInt(), kept.captured(4).toInt()));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(asKept(), qPrintable(QDebug::toString(insideOnX(id))),
+                                  WindowManagerMs);
+        // Whatever the window does about the manager's placement is done, and went out.
+        QTRY_VERIFY_WITH_TIMEOUT(form.size() * ratio == size, WindowManagerMs);
+        settle();
+        QVERIFY2(asKept(), qPrintable(QDebug::toString(insideOnX(id))));
+        QCOMPARE(form.size() * ratio, size);
+        return;
+    }
+
     if (qEnvironmentVariableIsSet("ACHTDAMEN_TEST_SMALL_SCREEN")) {
         // The window manager shrinks the window to the screen: the frame stays on it, Qt lays
         // out the window it has (not one larger, cut off unseen), and the scroll bars reach
@@ -315,6 +358,13 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
                  qPrintable(QDebug::toString(outer)));
         QCOMPARE(outer.topLeft(), QPoint());
         return;
+    }
+    if (isX11() && qEnvironmentVariableIsSet("ACHTDAMEN_TEST_MONITORS")) {
+        // Wholly on the primary monitor.
+        const QRect primary = QGuiApplication::primaryScreen()->geometry();
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            QRect(primary.topLeft() * ratio, primary.size() * ratio).contains(outerRectOnX(id)),
+            qPrintable(QDebug::toString(outerRectOnX(id))), WindowManagerMs);
     }
 
     if (isX11()) {
@@ -365,15 +415,49 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
             return std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
         };
         QTRY_VERIFY_WITH_TIMEOUT(near(insideOnX(id).size(), given * ratio), WindowManagerMs);
-        // Every event the window manager sent for it reaches the window, and what the window
-        // does about it is done.
-        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        std::free(xcb_get_input_focus_reply(x11->connection(),
-                                            xcb_get_input_focus(x11->connection()), nullptr));
-        for (int turn = 0; turn < 3; ++turn)
-            QCoreApplication::processEvents();
+        settle();
         QVERIFY2(near(form.size(), given), qPrintable(QDebug::toString(form.size())));
     }
+}
+
+// When another window manager takes the window over (openbox --replace, metacity --replace), the
+// frame's corner stays where it was, and the outer size, still the program's, is fitted to the
+// new frame.
+void PlatformTest::frameCornerStaysWhenTheManagerChanges()
+{
+    const QString next = qEnvironmentVariable("ACHTDAMEN_TEST_REPLACE_WITH");
+    if (next.isEmpty())
+        QSKIP("no window manager to take the window over");
+    TForm1 form;
+    const WId id = form.winId();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QRect monitor = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect outer(monitor.topLeft() +
+                          QPoint((monitor.width() - 398) / 2, (monitor.height() - 300) / 2),
+                      QSize(398, 300));
+    QTRY_COMPARE_WITH_TIMEOUT(outerRectOnX(id), outer, WindowManagerMs);
+    const QMargins before = frameOnX(id);
+
+    QProcess manager;
+    manager.start(next, {u"--replace"_s});
+    QVERIFY(manager.waitForStarted());
+    const auto framedAnew = [&] {
+        const QMargins frame = frameOnX(id);
+        return !frame.isNull() && frame != before;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(framedAnew(), WindowManagerMs);
+    const auto kept = [&] {
+        const QRect now = outerRectOnX(id);
+        return (now.topLeft() - outer.topLeft()).manhattanLength() <= 1 &&
+               now.size() == outer.size();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(kept(), qPrintable(QDebug::toString(outerRectOnX(id))),
+                              WindowManagerMs);
+    settle();
+    QVERIFY2(kept(), qPrintable(QDebug::toString(outerRectOnX(id))));
+    manager.kill();
+    manager.waitForFinished();
 }
 
 QTEST_MAIN(PlatformTest)

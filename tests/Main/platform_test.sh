@@ -13,9 +13,20 @@
 # or frames as kwin with a fixed order of focus and placement (kwin_order); or in a headless
 # Wayland compositor, without a frame (wayland) or with the frame Qt draws itself where the
 # compositor draws none (wayland_qt_frame, as under GNOME's mutter).
+# On two monitors, xcb, openbox and metacity: PLATFORM_monitors has the right one primary and
+# larger, offset vertically (1024x768+0+312 and 1920x1080+1024+0), PLATFORM_monitors_equal two
+# of 1024x768 side by side, the right one primary. kwin_rule is kwin with a window rule that
+# gives the window 600x450; kwin_pager the kwin stand-in moving and resizing the window, as a
+# pager asks, before it tells the placement; metacity_replaced and openbox_replaced hand the
+# window to openbox and metacity (--replace) once it is shown.
 set -euo pipefail
 platform="$1"
 test="$2"
+monitors=none
+case "$platform" in
+*_monitors) monitors=offset platform="${platform%_monitors}" ;;
+*_monitors_equal) monitors=equal platform="${platform%_monitors_equal}" ;;
+esac
 unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
 # The widgets draw in shared memory; no GL driver is loaded, so the test runs alike on every
 # machine.
@@ -26,34 +37,66 @@ source "$(dirname "$0")/../support/session.sh"
 work="$session_work"
 # Whether the X window manager is up: it names its check window on the root window.
 window_manager_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+# The root window holds both monitors; the primary one is that of the screen's output.
+screen_size() {
+    case "$monitors" in
+    offset) echo 2944x1080 ;;
+    equal) echo 2048x768 ;;
+    *) echo "$1" ;;
+    esac
+}
+split_monitors() {
+    case "$monitors" in
+    offset)
+        xrandr --setmonitor right 1920/508x1080/286+1024+0 screen >/dev/null
+        xrandr --setmonitor left 1024/270x768/203+0+312 none >/dev/null
+        ;;
+    equal)
+        xrandr --setmonitor right 1024/270x768/203+1024+0 screen >/dev/null
+        xrandr --setmonitor left 1024/270x768/203+0+0 none >/dev/null
+        ;;
+    *) return 0 ;;
+    esac
+    export ACHTDAMEN_TEST_MONITORS=2
+}
 
 case "$platform" in
 xcb | xcb_8bit)
-    if [ "$platform" = xcb_8bit ]; then session_start_x 1024x768x8; else session_start_x; fi
+    if [ "$platform" = xcb_8bit ]; then session_start_x 1024x768x8; else session_start_x "$(screen_size 1024x768)"; fi
+    split_monitors
     QT_QPA_PLATFORM=xcb "$test"
     ;;
-metacity | openbox | openbox_* | metacity_late | metacity_small | kwin | kwin_order | answer_*)
-    size=1024x768
+metacity | openbox | openbox_* | metacity_* | kwin | kwin_* | answer_*)
+    size="$(screen_size 1024x768)"
     case "$platform" in
     metacity_small) size=320x240 ;;
     answer_small_*) size=160x120 ;;
     esac
     session_start_x "$size"
+    split_monitors
     stand_in="$(dirname "$0")/window_manager_stand_in.py"
     frame=all
     case "$platform" in
     metacity | metacity_late | metacity_small) wm=(metacity) frame=top ;;
+    metacity_replaced) wm=(metacity) frame=top && export ACHTDAMEN_TEST_REPLACE_WITH=openbox ;;
     openbox) wm=(openbox) ;;
+    openbox_replaced) wm=(openbox) && export ACHTDAMEN_TEST_REPLACE_WITH=metacity ;;
     openbox_*) wm=(openbox) && export QT_SCALE_FACTOR="${platform#openbox_}" ;;
-    kwin)
+    kwin | kwin_rule)
         # kwin keeps its settings and its bus to itself, away from the user's; the bus is one of
         # the servers that end with the script (dbus-run-session would leave it running).
         export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
         mkdir -m 700 "$XDG_RUNTIME_DIR"
+        if [ "$platform" = kwin_rule ]; then
+            mkdir -p "$XDG_CONFIG_HOME"
+            printf '%s\n' '[General]' count=1 rules=1 '' '[1]' Description=size size=600,450 \
+                sizerule=3 wmclass=platform_test wmclassmatch=2 >"$XDG_CONFIG_HOME/kwinrulesrc"
+        fi
         session_start_bus
         wm=(env KWIN_COMPOSE=N kwin_x11) frame=top
         ;;
     kwin_order) wm=(/usr/bin/python3 "$stand_in" kwin) frame=top ;;
+    kwin_pager) wm=(/usr/bin/python3 "$stand_in" kwin_pager) frame=top ;;
     answer_huge) wm=(/usr/bin/python3 "$stand_in" answer 100000,100000,100000,100000) frame=ignored ;;
     answer_tall_title) wm=(/usr/bin/python3 "$stand_in" answer 0,0,5000,0) frame=ignored ;;
     answer_no_inside) wm=(/usr/bin/python3 "$stand_in" answer 200,200,0,0) frame=ignored ;;
@@ -75,10 +118,13 @@ metacity | openbox | openbox_* | metacity_late | metacity_small | kwin | kwin_or
     metacity_late) export ACHTDAMEN_TEST_WITHDRAW_REQUEST=1 ACHTDAMEN_TEST_FRAME_LATE=1 ;;
     kwin) export ACHTDAMEN_TEST_FRAME_LATE=1 ACHTDAMEN_TEST_OPENINGS=5 ;;
     kwin_order) export ACHTDAMEN_TEST_FRAME_LATE=1 ;;
+    # The rule sets the outer size: 600x450 with kwin's 41 px title bar.
+    kwin_rule) export ACHTDAMEN_TEST_KEPT=600x409 ;;
+    kwin_pager) export ACHTDAMEN_TEST_KEPT=500x400+374+316 ;;
     metacity_small) export ACHTDAMEN_TEST_SMALL_SCREEN=1 ;;
     answer_gone) export ACHTDAMEN_TEST_SHOWN_WITHIN_MS=300 ACHTDAMEN_TEST_FRAME_REQUESTS=0 ;;
     answer_*) export ACHTDAMEN_TEST_SHOWN_WITHIN_MS=300 ACHTDAMEN_TEST_FRAME_REQUESTS=1 ;;
-    metacity | openbox | openbox_*) export ACHTDAMEN_TEST_FRAME_REQUESTS=1 ;;
+    metacity | openbox | openbox_* | metacity_replaced) export ACHTDAMEN_TEST_FRAME_REQUESTS=1 ;;
     esac
     ACHTDAMEN_TEST_FRAME="$frame" QT_QPA_PLATFORM=xcb "$test"
     ;;

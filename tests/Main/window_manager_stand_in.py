@@ -8,6 +8,9 @@
                                                  window goes, what it listed stays
     window_manager_stand_in.py kwin              frames as kwin on X: no frame request, a 41 px
                                                  title bar, the focus given before the placement
+    window_manager_stand_in.py kwin_pager        the same, and before the placement it moves the
+                                                 frame to 374,275 and the inside to 500x400, as
+                                                 kwin does when a pager asks (_NET_MOVERESIZE_WINDOW)
 
 EXTENTS is left,right,top,bottom. The stand-in maps every window where it asks to be, sets the
 extents on it, gives it the focus and tells it its place (a synthetic ConfigureNotify, as window
@@ -24,12 +27,15 @@ LATE_S = 2.5
 # has its request honoured as kwin does, with the place it names.
 KWIN_TITLE = 41
 KWIN_PLACEMENT_WAIT_S = 0.5
+# Where a pager puts the frame and what size it gives the inside.
+PAGER_PLACE = (374, 275)
+PAGER_SIZE = (500, 400)
 
 
 def main():
     mode = sys.argv[1]
     extents = [int(v, 0) for v in sys.argv[2].split(",")] if len(sys.argv) > 2 else [0, 0, 0, 0]
-    if mode == "kwin":
+    if mode.startswith("kwin"):
         extents = [0, 0, KWIN_TITLE, 0]
     d = display.Display()
     root = d.screen().root
@@ -42,7 +48,7 @@ def main():
     check.change_property(atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, b"stand-in")
     root.change_attributes(event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
     supported = [atom("_NET_SUPPORTED"), atom("_NET_SUPPORTING_WM_CHECK"), net_extents]
-    if mode != "kwin":
+    if not mode.startswith("kwin"):
         supported.append(net_request)
     root.change_property(atom("_NET_SUPPORTED"), Xatom.ATOM, 32, supported)
     root.change_property(atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW, 32, [check.id])
@@ -114,9 +120,14 @@ def handle(mode, e, root, later, frames, set_extents, tell_place, net_request):
     elif e.type == X.MapRequest:
         window = e.window
         geometry = window.get_geometry()
-        if mode == "kwin":
+        if mode.startswith("kwin"):
             frame = frame_as_kwin(root, window, geometry, set_extents)
             frames[window.id] = frame
+            if mode == "kwin_pager":
+                frame.configure(x=PAGER_PLACE[0], y=PAGER_PLACE[1], width=PAGER_SIZE[0],
+                                height=PAGER_SIZE[1] + KWIN_TITLE)
+                window.configure(width=PAGER_SIZE[0], height=PAGER_SIZE[1])
+                tell_place(window, PAGER_PLACE[0], PAGER_PLACE[1] + KWIN_TITLE, *PAGER_SIZE)
             # The placement is told a moment after the focus.
             later.append((time.monotonic() + KWIN_PLACEMENT_WAIT_S,
                           lambda w=window, f=frame: tell_frame_place(w, f, tell_place)))
