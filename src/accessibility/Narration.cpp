@@ -19,6 +19,8 @@ namespace {
 // What a reader says when Start hands the focus to Abbruch, before the first move can be
 // heard: the key it echoes, then the button it lands on.
 const QString FocusAnnouncement = u"Enter, Abbruch Druckknopf"_s;
+// What it says when Abbruch hands the focus back to Start.
+const QString AbortFocusAnnouncement = u"Enter, weiter Druckknopf"_s;
 // How long after its move a placement or backtrack may begin to be heard, less what a reader
 // takes to hand a phrase on: a phrase that would hold up the next such news longer is said
 // shorter.
@@ -179,9 +181,14 @@ void Narration::stopRequested(std::uint32_t now)
     const int column = common::queenCount(position);
     if (column == 0)
         return;
+    // The reader first says where the focus went, Start, now "weiter".
+    const std::uint32_t focusSaid =
+        (speechIsFree(now) ? now : speechFreeAt) + ticksOf(speakingMs(AbortFocusAnnouncement));
+    speechFreeAt = focusSaid;
+    speechFreeAtKnown = true;
     // Unless the stop comes first: its phrase says it all, and must not wait.
     const QString acknowledgement = u"Abbruch nach Spalte %1"_s.arg(column);
-    const std::uint32_t start = speechIsFree(now) ? now : speechFreeAt;
+    const std::uint32_t start = focusSaid;
     if (!before(columnDoneAt() + ticksOf(ConflictLagMs),
                 start + ticksOf(speakingMs(acknowledgement))))
         speak(acknowledgement, now);
