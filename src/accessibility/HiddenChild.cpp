@@ -63,7 +63,13 @@ public:
         return type == QAccessible::Name && owner ? nameNow() : QString();
     }
     void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override { return {}; }
+    QRect rect() const override
+    {
+        if (lookedAt)
+            lookedAt();
+        return {};
+    }
+    void setOnLookedAt(std::function<void()> onLookedAt) { lookedAt = std::move(onLookedAt); }
     QAccessible::Role role() const override { return ownRole; }
     QAccessible::Role holderRole() const { return insideRole; }
     // Shown, as far as a reader can tell, so that it is read; it only has no place.
@@ -74,6 +80,7 @@ private:
     const QAccessible::Role ownRole;
     const QAccessible::Role insideRole;
     const std::function<QString()> nameNow;
+    std::function<void()> lookedAt;
 };
 
 QList<HiddenAccessible *> allOf(const QWidget *window)
@@ -115,6 +122,12 @@ HiddenChild::HiddenChild(QWidget *window, QAccessible::Role role, std::function<
                           new HiddenAccessible(window, role, inside, std::move(name))))
 {
     window->setProperty(HiddenChildrenProperty, QVariant::fromValue(idsOf(window) << id));
+}
+
+void HiddenChild::setOnLookedAt(std::function<void()> onLookedAt)
+{
+    if (auto *child = static_cast<HiddenAccessible *>(accessible()))
+        child->setOnLookedAt(std::move(onLookedAt));
 }
 
 HiddenChild::~HiddenChild()

@@ -24,6 +24,10 @@ public:
     HiddenChild(const HiddenChild &) = delete;
     HiddenChild &operator=(const HiddenChild &) = delete;
 
+    // Called when a reader asks where the child is, which it does when it reads the child out
+    // (Orca asks so of a status bar it presents); the program itself never asks.
+    void setOnLookedAt(std::function<void()> onLookedAt);
+
     // Null once the window is gone.
     QAccessibleInterface *accessible() const;
     QString name() const;

@@ -19,6 +19,8 @@ namespace {
 // What a reader says when Start hands the focus to Abbruch, before the first move can be
 // heard: the key it echoes, then the button it lands on.
 const QString FocusAnnouncement = u"Enter, Abbruch Druckknopf"_s;
+// What it says when Abbruch hands the focus back to Start.
+const QString AbortFocusAnnouncement = u"Enter, weiter Druckknopf"_s;
 // How long after its move a placement or backtrack may begin to be heard, less what a reader
 // takes to hand a phrase on: a phrase that would hold up the next such news longer is said
 // shorter.
@@ -27,6 +29,8 @@ constexpr std::int64_t NewsLagMs = 1200;
 constexpr std::int64_t ConflictLagMs = 300;
 // How long after the stop its phrase may begin: no phrase may hold it up longer.
 constexpr std::int64_t StopLagMs = 1700;
+// The most news kept unsaid; older news is summed up.
+constexpr qsizetype MostUnsaid = 24;
 // Longer than any phrase takes to speak. The tick count wraps every 71.6 minutes, so a time
 // further ahead than this is one long past.
 constexpr std::uint32_t LongestSpeakingMs = 60'000;
@@ -73,7 +77,9 @@ Narration::Narration(QWidget *window, TStringGrid *board, TIntEdit *counter, QWi
     : pacing(board, counter, lamp, moveTimeField), notice(window),
       statusBar(window, [this] { return statusText(); }), clock(std::move(clock)),
       readerRate(accessibility::DefaultReaderRate)
-{}
+{
+    statusBar.setOnRead([this] { statusWasRead(); });
+}
 
 std::uint32_t Narration::speakingMs(const QString &phrase) const
 {
@@ -96,6 +102,7 @@ void Narration::searchStarted(std::uint32_t now)
     searching = true;
     stopComing = false;
     unsaid.clear();
+    lowestResumeLeftOut = BoardSize + 1;
     unsayable = false;
     conflictsLeftOut = 0;
     const std::uint32_t focusSaid = now + ticksOf(speakingMs(FocusAnnouncement));
@@ -147,7 +154,21 @@ void Narration::hear(const SearchNews &news)
     latest = Latest::News;
     latestNews = news;
     unsaid << news;
-    unsayable = false;
+    // What cannot be said as it stands may become sayable with a placement or backtrack, or,
+    // with nothing else to say, with a conflict.
+    const bool onlyConflicts =
+        std::none_of(unsaid.begin(), unsaid.end(), [](const SearchNews &n) { return n.matters(); });
+    if (news.matters() || onlyConflicts)
+        unsayable = false;
+    // Faster than a reader speaks, the oldest news is only summed up: how far the search went
+    // back, how many conflicts; so what is kept stays a little to look through at every move.
+    while (unsaid.size() > MostUnsaid) {
+        const SearchNews oldest = unsaid.takeFirst();
+        if (!oldest.matters())
+            ++conflictsLeftOut;
+        else if (oldest.kind == SearchNews::Kind::Backtrack)
+            lowestResumeLeftOut = std::min(lowestResumeLeftOut, oldest.resumesAt());
+    }
 }
 
 void Narration::stopRequested(std::uint32_t now)
@@ -158,8 +179,30 @@ void Narration::stopRequested(std::uint32_t now)
     // the stop comes when the column in trial is done.
     stopComing = true;
     const int column = common::queenCount(position);
-    if (column > 0)
-        speak(u"Abbruch nach Spalte %1"_s.arg(column), now);
+    if (column == 0)
+        return;
+    // The reader first says where the focus went, Start, now "weiter".
+    const std::uint32_t focusSaid =
+        (speechIsFree(now) ? now : speechFreeAt) + ticksOf(speakingMs(AbortFocusAnnouncement));
+    speechFreeAt = focusSaid;
+    speechFreeAtKnown = true;
+    // Unless the stop comes first: its phrase says it all, and must not wait.
+    const QString acknowledgement = u"Abbruch nach Spalte %1"_s.arg(column);
+    const std::uint32_t start = focusSaid;
+    if (!before(columnDoneAt() + ticksOf(ConflictLagMs),
+                start + ticksOf(speakingMs(acknowledgement))))
+        speak(acknowledgement, now);
+}
+
+std::uint32_t Narration::columnDoneAt() const
+{
+    const SearchNews &move = latestMove;
+    if (move.kind == SearchNews::Kind::Free)
+        return move.at + ticksOf(moveTimeMs);
+    const int column = move.columns.value(0);
+    const int freeRow = common::nextRow(position, column, move.row + 1);
+    const int moves = freeRow <= BoardSize ? freeRow - move.row + 1 : BoardSize + 1 - move.row;
+    return move.at + ticksOf(static_cast<std::int64_t>(moves) * moveTimeMs);
 }
 
 void Narration::searchStopped(bool atSolution, int moveCount, const TStellung &shown,
@@ -172,6 +215,7 @@ void Narration::searchStopped(bool atSolution, int moveCount, const TStellung &s
     latest = atSolution ? Latest::Solution : Latest::Abort;
     solution = atSolution ? common::solutionNumber(shown) : 0;
     unsaid.clear();
+    lowestResumeLeftOut = BoardSize + 1;
     conflictsLeftOut = 0;
     const QString phrase =
         atSolution ? u"Lösung %1 von 92 nach %2, %3"_s.arg(solution).arg(movesInWords(moves),
@@ -204,6 +248,8 @@ void Narration::speakIfDue(std::uint32_t now)
         // phrase says the latest one and leaves the others out.
         const bool newsThatMatters = unsaid[phrase->covers - 1].matters();
         conflictsLeftOut = newsThatMatters ? 0 : conflictsLeftOut + int(phrase->covers) - 1;
+        if (newsThatMatters)
+            lowestResumeLeftOut = BoardSize + 1;
         unsaid.remove(0, phrase->covers);
         speak(phrase->text, now);
     } else {
@@ -256,9 +302,9 @@ std::optional<Narration::Phrase> Narration::phraseOfNewsThatMatters(std::uint32_
     const auto lowest =
         std::min_element(news.begin(), news.end(),
                          [&](const auto &a, const auto &b) { return resumesAt(a) < resumesAt(b); });
-    if (lowest->kind == SearchNews::Kind::Backtrack)
-        summary << (lowest->resumesAt() == 0 ? u"von vorn"_s
-                                             : u"zurück bis %1"_s.arg(lowest->resumesAt()));
+    const int backTo = std::min(lowestResumeLeftOut, resumesAt(*lowest));
+    if (backTo <= BoardSize)
+        summary << (backTo == 0 ? u"von vorn"_s : u"zurück bis %1"_s.arg(backTo));
     const QList<SearchNews> placed = standing(news, position);
     if (!placed.isEmpty()) {
         summed << (summary + QStringList{accessibility::newsInWords(placed, Wording::Short)})

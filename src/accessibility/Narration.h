@@ -77,6 +77,8 @@ private:
     // When the search will next place a queen free or leave a column, by the rules.
     std::uint32_t nextNewsThatMattersAt() const;
     bool nextNewsIsSolution() const;
+    // When the column in trial will be done, and an abort asked for take effect.
+    std::uint32_t columnDoneAt() const;
     std::int64_t msLeftUntil(std::uint32_t deadline, std::uint32_t now) const;
     void speak(const QString &phrase, std::uint32_t now);
     void statusWasRead();
@@ -103,6 +105,8 @@ private:
     QList<accessibility::SearchNews> unsaid;
     bool unsayable = false;
     int conflictsLeftOut = 0;
+    // The lowest column at which a backtrack left out resumed, above the board for none.
+    int lowestResumeLeftOut = BoardSize + 1;
 
     // The state, as the search tells it.
     Latest latest = Latest::Nothing;

@@ -12,6 +12,8 @@ public:
     WindowStatus(QWidget *window, std::function<QString()> text);
 
     QString text() const { return child.name(); }
+    // Called when a reader reads the status bar out.
+    void setOnRead(std::function<void()> onRead) { child.setOnLookedAt(std::move(onRead)); }
     // Tells a reader that the text changed, if it did since it was last told.
     void bringUpToDate();
 

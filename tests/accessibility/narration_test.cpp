@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "HiddenChildren.h"
 #include "Watchdog.h"
 #include "accessibility/SpeakingTime.h"
 #include "controls/TApplication.h"
@@ -8,7 +9,7 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -99,21 +100,24 @@ private Q_SLOTS:
     void readsTheRateOrcaIsSetTo_data();
     void readsTheRateOrcaIsSetTo();
     void speaksNumbersAsWords();
+    void theNextPhraseWaitsWhileTheStatusBarIsRead();
     void transcript_data();
     void transcript();
 
     void cleanupTestCase();
 
 private:
+    QTemporaryDir userData;
     QString settingsFile;
 };
 
 void NarrationTest::initTestCase()
 {
-    // Orca's settings are looked for where Qt's test mode puts the user's data.
-    QStandardPaths::setTestModeEnabled(true);
-    settingsFile = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                   u"/orca/user-settings.conf"_s;
+    // Orca's settings, in a folder of this test's own.
+    QVERIFY(userData.isValid());
+    qputenv("XDG_DATA_HOME", userData.path().toUtf8());
+    qputenv(OwnUserDataVariable, "1");
+    settingsFile = userData.filePath(u"orca/user-settings.conf"_s);
     QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
                               "assistive technology is not listening: run this test on an "
                               "accessibility bus with Qt's accessibility on",
@@ -171,6 +175,38 @@ void NarrationTest::speaksNumbersAsWords()
     QVERIFY(accessibility::speakingMs(phrase, 25) > accessibility::speakingMs(phrase, 50));
     QVERIFY(accessibility::speakingMs(phrase, 50) > accessibility::speakingMs(phrase, 85));
     QVERIFY(accessibility::speakingMs(phrase, 85) > accessibility::speakingMs(phrase, 100));
+}
+
+void NarrationTest::theNextPhraseWaitsWhileTheStatusBarIsRead()
+{
+    // Orca asks where the status bar is when it reads it out; what the search does meanwhile
+    // is said once that has been spoken, and says the latest state.
+    writeFile(settingsFile, orcaSettings(50));
+    FormFixture fixture(FormFixture::Activation::NotAwaited);
+    TForm1 &form = fixture.form();
+    FakeClock &clock = fixture.useFakeClock();
+    fixture.setMoveTime(1000);
+    Transcript transcript(clock);
+    std::uint32_t readAt = 0;
+    QString read;
+    fixture.duringMove(10, [&] {
+        QAccessibleInterface *status = hiddenChildOf(form, QAccessible::StatusBar);
+        QVERIFY(status);
+        readAt = clock.now;
+        read = status->text(QAccessible::Name);
+        status->rect();
+    });
+    fixture.clickDuringMove(30, form.AbbruchBtn);
+    fixture.clickStart();
+    QCOMPARE(read, u"Zeilen 1 3 5 1, 4 auf 1 Konflikt mit 1, Zug 10"_s);
+    const auto next = std::find_if(transcript.said.begin(), transcript.said.end(),
+                                   [&](const Transcript::Line &line) { return line.at > readAt; });
+    QVERIFY(next != transcript.said.end());
+    const std::uint32_t readOut =
+        readAt + 1000 * accessibility::speakingMs(u"Statusleiste "_s + read, 50);
+    QVERIFY2(next->at >= readOut, qPrintable(next->text));
+    QVERIFY2(next->text.contains(u"4 Zeile 2 frei"_s) || next->text.contains(u"4 auf 2 frei"_s),
+             qPrintable(next->text));
 }
 
 void NarrationTest::transcript_data()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
 
-#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <QAbstractButton>
 #include <QTest>
@@ -23,8 +23,12 @@ protected:
 
 FormFixture::FormFixture(Activation activation) : window(std::make_unique<TForm1>())
 {
-    // The user's own settings, such as a screen reader's speech rate, stay out of the tests.
-    QStandardPaths::setTestModeEnabled(true);
+    // The user's own settings, such as a screen reader's speech rate, stay out of the tests,
+    // and so do those of tests running beside this one: each test program has a folder of its
+    // own for the user's data.
+    static const QTemporaryDir userData;
+    if (!qEnvironmentVariableIsSet(OwnUserDataVariable))
+        qputenv("XDG_DATA_HOME", userData.path().toUtf8());
     if (activation == Activation::HeldBack) {
         activationFilter = std::make_unique<HoldActivation>();
         window->installEventFilter(activationFilter.get());

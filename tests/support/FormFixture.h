@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+// Set by a test that chose the user's data folder (XDG_DATA_HOME) itself; otherwise the
+// fixture gives the test program an empty one of its own.
+constexpr char OwnUserDataVariable[] = "ACHTDAMEN_TEST_OWN_USER_DATA";
+
 // The window, shown, as a user first sees it; the only TForm1 while it lives.
 class FormFixture
 {

@@ -5,12 +5,13 @@
 
 namespace {
 
-// Depth first through the children that have no place on the screen.
+// Depth first through the children that have no widget of their own. Where they are is not
+// asked: a reader asks that of the status bar only as it reads it out.
 QAccessibleInterface *hiddenBelow(QAccessibleInterface *parent, QAccessible::Role role)
 {
     for (int index = 0; index < parent->childCount(); ++index) {
         QAccessibleInterface *child = parent->child(index);
-        if (!child || !child->rect().isEmpty())
+        if (!child || child->object())
             continue;
         if (child->role() == role)
             return child;
