@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -130,6 +131,15 @@ std::optional<std::array<std::uint32_t, 4>> extentsSetOn(xcb_connection_t *conne
     return side;
 }
 
+// Whether the property is set on the window at all, of whatever type and length.
+bool isSet(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property)
+{
+    const auto cookie = xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, 0);
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection, cookie, nullptr));
+    return reply && reply->type != XCB_ATOM_NONE;
+}
+
 // The sides as margins where they make sense for the window's sizes and the screen.
 std::optional<QMargins> saneMargins(const std::array<std::uint32_t, 4> &side,
                                     platform::WindowSizes sizes, QSize screen)
@@ -174,20 +184,20 @@ bool platform::isSaneFrame(std::int64_t left, std::int64_t top, std::int64_t rig
            outer.height() - (top + bottom) >= least.height();
 }
 
-std::optional<QMargins> platform::requestFrameExtents(QWindow *window, WindowSizes sizes)
+platform::FrameAnswer platform::requestFrameExtents(QWindow *window, WindowSizes sizes)
 {
     xcb_connection_t *connection = connectionOf(window);
     if (!connection)
-        return std::nullopt;
+        return {};
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_window_t root = rootOf(connection, id);
     if (!windowManagerRuns(connection, root))
-        return std::nullopt;
+        return {};
     const std::vector<xcb_atom_t> supported = supportedAtoms(connection, root);
     const auto request = offered(connection, supported, "_NET_REQUEST_FRAME_EXTENTS");
     const auto extents = offered(connection, supported, "_NET_FRAME_EXTENTS");
     if (!request || !extents)
-        return std::nullopt;
+        return {};
 
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -203,10 +213,12 @@ std::optional<QMargins> platform::requestFrameExtents(QWindow *window, WindowSiz
     do {
         // An answer that makes no sense is the same as none; the window is shown as it is.
         if (const auto side = extentsSetOn(connection, id, *extents))
-            return saneMargins(*side, inDevicePixels(window, sizes), rootSize(connection, root));
+            return {saneMargins(*side, inDevicePixels(window, sizes), rootSize(connection, root))};
+        if (isSet(connection, id, *extents))
+            return {};
         QThread::msleep(1);
     } while (!deadline.hasExpired());
-    return std::nullopt;
+    return {std::nullopt, true};
 }
 
 std::optional<QMargins> platform::currentFrameExtents(QWindow *window, WindowSizes sizes)
@@ -347,7 +359,14 @@ bool FramePlacement::nativeEventFilter(const QByteArray &eventType, void *messag
         break;
     }
     case XCB_MAP_NOTIFY:
-        framed = framed || static_cast<const xcb_map_notify_event_t *>(message)->window == id;
+        if (static_cast<const xcb_map_notify_event_t *>(message)->window != id)
+            break;
+        framed = true;
+        // Qt exposes the window as it learns it is mapped; held, it learns it later.
+        if (holding) {
+            mapHeld = true;
+            return true;
+        }
         break;
     case XCB_CONFIGURE_NOTIFY:
         if (framed && static_cast<const xcb_configure_notify_event_t *>(message)->window == id) {
@@ -355,6 +374,11 @@ bool FramePlacement::nativeEventFilter(const QByteArray &eventType, void *messag
             placedOnce = true;
             reframing = false;
         }
+        break;
+    case XCB_EXPOSE:
+        // Qt paints at an exposure; held, it paints nothing.
+        if (holding && static_cast<const xcb_expose_event_t *>(message)->window == id)
+            return true;
         break;
     case XCB_PROPERTY_NOTIFY: {
         const auto *property = static_cast<const xcb_property_notify_event_t *>(message);
@@ -368,4 +392,32 @@ bool FramePlacement::nativeEventFilter(const QByteArray &eventType, void *messag
     if (change)
         QTimer::singleShot(0, window, [this, c = *change] { placed(c); });
     return false;
+}
+
+void FramePlacement::holdPictures()
+{
+    holding = window && connectionOf(window);
+}
+
+void FramePlacement::showPictures()
+{
+    if (!holding)
+        return;
+    holding = false;
+    xcb_connection_t *connection = connectionOf(window);
+    if (!connection)
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    if (std::exchange(mapHeld, false)) {
+        // Told to the program alone: an event sent with no mask goes to the window's creator.
+        xcb_map_notify_event_t mapped{};
+        mapped.response_type = XCB_MAP_NOTIFY;
+        mapped.event = id;
+        mapped.window = id;
+        xcb_send_event(connection, 0, id, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&mapped));
+    }
+    // The exposures held back are gone; the server sends the whole window's anew.
+    xcb_clear_area(connection, 1, id, 0, 0, 0, 0);
+    xcb_flush(connection);
 }

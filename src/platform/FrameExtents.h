@@ -26,11 +26,21 @@ struct WindowSizes
     QSize leastInside;
 };
 
+// What an X window manager said when asked the frame of a window not mapped yet.
+struct FrameAnswer
+{
+    // The frame; none when the window is not on X, when no window manager that answers such a
+    // question runs, when it does not answer within a fraction of a second, or when its answer
+    // makes no sense.
+    std::optional<QMargins> frame;
+    // It offers the question and said nothing (fluxbox): it frames the window only as it maps it.
+    bool silent = false;
+};
+
 // The frame an X window manager will give a window that is not mapped yet. Asked of the window
 // manager, which answers before the window is shown, so that the window can take its size at
-// once. Nothing when the window is not on X, when no window manager that answers such a question
-// runs, when it does not answer within a fraction of a second, or when its answer makes no sense.
-std::optional<QMargins> requestFrameExtents(QWindow *window, WindowSizes sizes);
+// once.
+FrameAnswer requestFrameExtents(QWindow *window, WindowSizes sizes);
 
 // The frame the window has now: on X as its window manager sets it, elsewhere as Qt draws it.
 // Nothing when none is known, or when what is set makes no sense.
@@ -76,6 +86,14 @@ public:
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
+    // Keeps the window's mapping and exposures from Qt, so that it paints nothing, until
+    // showPictures: the first picture then has the size fitted to a frame told only at the
+    // mapping.
+    void holdPictures();
+    // Lets Qt paint again, and has the X server expose the whole window once more.
+    void showPictures();
+    bool holdsPictures() const { return holding; }
+
 private:
     QPointer<QWindow> window;
     std::function<void(Change)> placed;
@@ -84,4 +102,7 @@ private:
     bool placedOnce = false;
     // Reparented again after the first placement: another window manager frames it.
     bool reframing = false;
+    bool holding = false;
+    // The window was mapped while its pictures were held; Qt is told so when they are shown.
+    bool mapHeld = false;
 };

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -15,6 +16,12 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// A window manager that frames the window as it maps it places it within a few milliseconds;
+// one that never does must not leave the window blank for long.
+constexpr int FirstPictureHeldMs = 1000;
+} // namespace
 
 WindowFit::WindowFit(QWidget *window, QSize outerSize)
     : window(window), designedOuterSize(outerSize)
@@ -63,8 +70,11 @@ void WindowFit::setVisible(bool visible, const std::function<void()> &create,
             window->windowHandle(), [this](FramePlacement::Change c) { framePlaced(c); });
         const qreal ratio = window->windowHandle()->devicePixelRatio();
         given = QRect(outerTopLeft() * ratio, window->size() * ratio);
-        if (const auto frame = platform::requestFrameExtents(window->windowHandle(), sizes()))
-            placeInsideFrame(*frame);
+        const auto answer = platform::requestFrameExtents(window->windowHandle(), sizes());
+        if (answer.frame)
+            placeInsideFrame(*answer.frame);
+        else if (answer.silent)
+            holdFirstPicture();
     }
     show(visible);
     // A frame that Qt draws itself (Wayland) is known once the window is shown, before its
@@ -183,8 +193,30 @@ void WindowFit::fitToFrame(const QRect &inside, const QMargins &frame)
     const QSize wanted(outer.width() - frame.left() - frame.right(),
                        outer.height() - frame.top() - frame.bottom());
     given.setSize(wanted);
-    if (wanted != inside.size())
+    if (wanted != inside.size()) {
         platform::resizeInside(window->windowHandle(), wanted);
+        fitAwaited = wanted;
+    }
+}
+
+void WindowFit::holdFirstPicture()
+{
+    // A manager that offers to tell the frame and says nothing frames the window only as it maps
+    // it (fluxbox): painted at once, the window would show larger than its outer size until it
+    // is fitted. It paints first at the size fitted to that frame.
+    frameWatch->holdPictures();
+    QTimer::singleShot(FirstPictureHeldMs, window, [this] { frameWatch->showPictures(); });
+}
+
+void WindowFit::showFirstPictureOnceFitted()
+{
+    if (!frameWatch->holdsPictures())
+        return;
+    const auto inside = platform::insideOnServer(window->windowHandle());
+    if (fitAwaited && inside && inside->size() != *fitAwaited)
+        return;
+    fitAwaited.reset();
+    frameWatch->showPictures();
 }
 
 bool WindowFit::stillAsGiven(const QRect &inside, const QMargins &frame) const
@@ -227,6 +259,7 @@ void WindowFit::framePlaced(FramePlacement::Change change)
         }
         break;
     }
+    showFirstPictureOnceFitted();
 }
 
 void WindowFit::rememberCorner()

@@ -67,6 +67,8 @@ private:
     bool stillAsGiven(const QRect &inside, const QMargins &frame) const;
     QSize outerSizeInDevicePixels() const;
     void fitToFrame(const QRect &inside, const QMargins &frame);
+    void holdFirstPicture();
+    void showFirstPictureOnceFitted();
     void rememberCorner();
     void keepCorner();
 
@@ -86,6 +88,8 @@ private:
     std::optional<QPoint> corner;
     QMargins cornerFrame;
     std::uint32_t cornerParent = 0;
+    // The inside's size the late fit asked of the X server, not yet there.
+    std::optional<QSize> fitAwaited;
     // Another window manager has taken the window over and its corner is not back yet.
     bool replaced = false;
 };

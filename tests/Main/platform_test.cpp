@@ -47,23 +47,6 @@ private Q_SLOTS:
 };
 
 namespace {
-// The inside's size when the window is first exposed: what its first picture shows.
-class FirstPicture : public QObject
-{
-public:
-    explicit FirstPicture(QWindow *window) { window->installEventFilter(this); }
-    QSize size;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *window = static_cast<QWindow *>(watched);
-        if (event->type() == QEvent::Expose && window->isExposed() && size.isEmpty())
-            size = window->size();
-        return false;
-    }
-};
-
 bool isX11()
 {
     return QGuiApplication::platformName() == u"xcb"_s;
@@ -104,6 +87,28 @@ QRect outerRectOnX(WId window)
                        numberAfter(info, u"Width:"_s), numberAfter(info, u"Height:"_s));
     return inside.marginsAdded(frameOnX(window));
 }
+
+// The window when it is first exposed, as it paints its first picture: its inside as Qt has it
+// and, on X, its outer size as the X server has it then, frame included.
+class FirstPicture : public QObject
+{
+public:
+    explicit FirstPicture(QWindow *window) { window->installEventFilter(this); }
+    QSize size;
+    QSize outerOnX;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWindow *>(watched);
+        if (event->type() == QEvent::Expose && window->isExposed() && size.isEmpty()) {
+            size = window->size();
+            if (isX11())
+                outerOnX = outerRectOnX(window->winId()).size();
+        }
+        return false;
+    }
+};
 
 // The frame the test run's window manager draws: "top" (a title bar only), "all" (every side)
 // or "none".
@@ -403,8 +408,13 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(form.frameGeometry().size(), QSize(398, 300), WindowManagerMs);
     }
-    if (!frameToldLate)
+    if (!frameToldLate) {
+        // Nothing larger than the window is shown first, also where the window manager frames
+        // it only as it maps it and says nothing before (fluxbox).
+        if (isX11())
+            QCOMPARE(firstPicture.outerOnX, outerRectOnX(id).size());
         QCOMPARE(firstPicture.size, form.size());
+    }
 
     if (isX11() && !shape.isEmpty()) {
         // A size given later, as by the user, stays: the window is fitted to its frame once.

@@ -3,7 +3,10 @@
 
     window_manager_stand_in.py answer EXTENTS    lists the frame request, answers it with EXTENTS
     window_manager_stand_in.py late EXTENTS      the same, the answer 2.5 s late
-    window_manager_stand_in.py silent            lists the frame request, never answers it
+    window_manager_stand_in.py silent EXTENTS    lists the frame request, never answers it, and
+                                                 sets EXTENTS only as it maps the window, its
+                                                 frame where the window asked to be, as
+                                                 fluxbox 1.3.5 does
     window_manager_stand_in.py gone              lists it, then ends as if killed: its check
                                                  window goes, what it listed stays
     window_manager_stand_in.py kwin              frames as kwin on X: no frame request, a 41 px
@@ -81,14 +84,14 @@ def main():
             d.flush()
             time.sleep(0.005)
         try:
-            handle(mode, d.next_event(), root, later, frames, set_extents, tell_place,
+            handle(mode, d.next_event(), root, later, frames, extents, set_extents, tell_place,
                    net_request)
         except error.XError:
             pass
         d.flush()
 
 
-def handle(mode, e, root, later, frames, set_extents, tell_place, net_request):
+def handle(mode, e, root, later, frames, extents, set_extents, tell_place, net_request):
     """Does what the stand-in does on one event."""
     if e.type == X.DestroyNotify and e.window.id in frames:
         frames.pop(e.window.id).destroy()
@@ -132,11 +135,17 @@ def handle(mode, e, root, later, frames, set_extents, tell_place, net_request):
             later.append((time.monotonic() + KWIN_PLACEMENT_WAIT_S,
                           lambda w=window, f=frame: tell_frame_place(w, f, tell_place)))
             return
+        x, y = geometry.x, geometry.y
+        if mode == "silent":
+            # The frame goes where the window asked to be, the window inside it.
+            set_extents(window)
+            x, y = x + extents[0], y + extents[2]
+            window.configure(x=x, y=y)
         window.map()
         if mode == "answer":
             set_extents(window)
         window.set_input_focus(X.RevertToParent, X.CurrentTime)
-        tell_place(window, geometry.x, geometry.y, geometry.width, geometry.height)
+        tell_place(window, x, y, geometry.width, geometry.height)
 
 
 def frame_as_kwin(root, window, geometry, set_extents):
