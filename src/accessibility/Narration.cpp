@@ -415,20 +415,21 @@ QString Narration::statusText() const
 {
     if (latest == Latest::Nothing)
         return u"Noch kein Zug"_s;
-    QStringList parts;
+    // The position first, then how the search got there, then the count: short enough to be
+    // heard in a breath with all eight queens.
+    QString happened;
     switch (latest) {
     case Latest::Nothing:
         break;
     case Latest::News:
-        parts << rowsInWords(position) << accessibility::newsInWords(latestNews, Wording::Short);
+        happened = accessibility::newsInWords(latestNews, Wording::Short);
         break;
     case Latest::Solution:
-        parts << u"Lösung %1 von 92"_s.arg(solution) << rowsInWords(position);
+        happened = u"Lösung %1"_s.arg(solution);
         break;
     case Latest::Abort:
-        parts << u"Abgebrochen"_s << rowsInWords(position);
+        happened = u"abgebrochen"_s;
         break;
     }
-    parts << u"Zug %1"_s.arg(moves);
-    return parts.join(u", "_s);
+    return QStringList{rowsInWords(position), happened, u"Zug %1"_s.arg(moves)}.join(u", "_s);
 }

@@ -376,7 +376,7 @@ void AccessibilityTest::theStatusBarTellsTheState_data()
     QTest::newRow("a trial with a conflict")
         << 12 << u"Zeilen 1 3 5 2 1, 5 auf 1 Konflikt mit 1, Zug 12"_s;
     QTest::newRow("the first solution")
-        << -1 << u"Lösung 1 von 92, Zeilen 1 5 8 6 3 7 2 4, Zug 876"_s;
+        << -1 << u"Zeilen 1 5 8 6 3 7 2 4, Lösung 1, Zug 876"_s;
 }
 
 void AccessibilityTest::theStatusBarTellsTheState()
@@ -406,7 +406,7 @@ void AccessibilityTest::aSolutionSaysWhichOfThe92()
     fixture.pressStart();
     QCOMPARE(rowsOf(Stellung), u"16837425"_s);
     QVERIFY2(lastSaid(form).startsWith(u"Lösung 2 von 92 nach "_s), qPrintable(lastSaid(form)));
-    QVERIFY(hiddenChildSays(form, QAccessible::StatusBar).startsWith(u"Lösung 2 von 92, "_s));
+    QVERIFY(hiddenChildSays(form, QAccessible::StatusBar).contains(u", Lösung 2, "_s));
 }
 
 void AccessibilityTest::theMoveTimeFieldTellsItsRangeAndWhatItReads_data()
