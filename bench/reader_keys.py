@@ -108,6 +108,7 @@ def main(per_move_time):
     # The focus is on Start, the move time 1000.
     key("Return")
     time.sleep(2)
+    solutions_seen = 0
     for ms in (1000, 100, 0):
         if ms != 1000:
             # The move time is read at every move: set it while the search runs.
@@ -116,8 +117,12 @@ def main(per_move_time):
         if ms == 1000:
             latencies("1000ms", 3)
         before = counts()
-        solutions_seen = before["solutions"]
         own_starts = 0
+        if before["solutions"] > solutions_seen:
+            # A solution reached between the parts: on from it first.
+            solutions_seen = before["solutions"]
+            key("Return", "Return")
+            own_starts += 1
         for i in range(per_move_time):
             key(*(["KP_Enter"] if i % 2 == 0 else ["KP_Enter", "KP_Enter"]))
             time.sleep(0.6)
