@@ -3,6 +3,7 @@
 
 #include "accessibility/Accessibility.h"
 #include "accessibility/Narration.h"
+#include "accessibility/ReaderKeys.h"
 #include "common/Position.h"
 #include "common/TickClock.h"
 #include "controls/TApplication.h"
@@ -46,6 +47,8 @@ TForm1::TForm1(QWidget *parent)
 {
     // Before any control exists, so that none gets Qt's plain interface first.
     accessibility::installAccessibleControls();
+    // A screen reader's commands must reach the reader however busy it is, not the window.
+    accessibility::forwardKeysToReader();
     // A held key then reaches the buttons as presses alone, which they tell apart (TButton).
     platform::useDetectableAutoRepeat();
     setupUi(this);

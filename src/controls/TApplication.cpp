@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+QPointer<QObject> TApplication::firstKeyFilter;
+
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     // The window's caption ends with this name, so Qt adds nothing to the caption.
@@ -46,4 +48,18 @@ void TApplication::ShowException(const std::exception &error)
 {
     QMessageBox::critical(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(),
                           QString::fromUtf8(error.what()));
+}
+
+void TApplication::setFirstKeyFilter(QObject *filter)
+{
+    firstKeyFilter = filter;
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    // Key events come only in this thread; every other event, of any thread, passes untouched.
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (key && firstKeyFilter && firstKeyFilter->eventFilter(receiver, event))
+        return true;
+    return QApplication::notify(receiver, event);
 }

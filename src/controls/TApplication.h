@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include <QPointer>
+
 #include <exception>
 
 // The application object: the one place that processes pending messages for the search and
@@ -29,6 +31,14 @@ public:
     // Shows the error's text in an error box titled with the application's name.
     static void ShowException(const std::exception &error);
 
+    // The object whose event filter sees every key press and release before any event filter of
+    // the application does, whatever the order they were installed in; none with a null pointer.
+    // Qt's own filters put themselves first again whenever they are installed anew, so a filter
+    // that must come before them cannot be one of them.
+    static void setFirstKeyFilter(QObject *filter);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
     // Qt must not see an exception leave a slot, so handlers run their bodies through this.
     template <typename Handler> static void RunHandler(Handler &&handler)
     {
@@ -38,4 +48,7 @@ public:
             ShowException(error);
         }
     }
+
+private:
+    static QPointer<QObject> firstKeyFilter;
 };
