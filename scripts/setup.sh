@@ -31,6 +31,8 @@ test_packages=(
     # Qt draws a window's frame on Wayland only where an EGL driver answers.
     weston libegl-mesa0
     at-spi2-core dbus-daemon python3-pyatspi
+    # The stand-in registry of the key test.
+    python3-gi
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng openbox
     # Speech played in real time to a sink that goes nowhere, in a German locale built on the fly.
     pulseaudio locales
