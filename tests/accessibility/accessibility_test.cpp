@@ -375,8 +375,7 @@ void AccessibilityTest::theStatusBarTellsTheState_data()
     // The queen tried stands on the board, with the queen it attacks.
     QTest::newRow("a trial with a conflict")
         << 12 << u"Zeilen 1 3 5 2 1, 5 auf 1 Konflikt mit 1, Zug 12"_s;
-    QTest::newRow("the first solution")
-        << -1 << u"Zeilen 1 5 8 6 3 7 2 4, Lösung 1, Zug 876"_s;
+    QTest::newRow("the first solution") << -1 << u"Zeilen 1 5 8 6 3 7 2 4, Lösung 1, Zug 876"_s;
 }
 
 void AccessibilityTest::theStatusBarTellsTheState()
