@@ -40,6 +40,8 @@ program_log = os.environ["A11Y_PROGRAM_LOG"]
 RATE = int(os.environ.get("A11Y_ORCA_RATE") or 50)
 
 MOST_LAG_S = 1.5  # a phrase after being handed on, a placement or backtrack after its move
+# A move heard later than this is taken as not heard: the same placement may come again.
+HORIZON_S = 8.0
 MOST_STOP_LAG_S = 2.0
 MOST_STOP_LAG_AT_0_MS_S = 0.5  # asserted at the default rate
 MOST_STATUS_WAIT_S = 1.0
@@ -327,12 +329,19 @@ class Part:
                          f"{[p.text for p in self.records.played if p.began >= since][-6:]}")
         if stop_at is None:
             return heard
-        lag = heard.began - stop_at
+        # Orca's answer to the Enter that started the search ("Abbruch Druckknopf") is said to
+        # its end first; a search shorter than that answer can only be heard after it.
+        answer = next((p for p in self.records.played if since <= p.began < heard.began
+                       and p.text and "Abbruch" in p.text and p.ended), None)
+        due = max(stop_at, answer.ended if answer else stop_at)
+        said = f"begun {heard.began - stop_at:.2f} s after the stop" + (
+            f", {heard.began - due:.2f} s after Orca's answer to Enter ended"
+            if due > stop_at else "")
         if most_s is None:
-            print(f"     [{name}] begun {lag:.2f} s after the stop: {heard.text!r}")
+            print(f"     [{name}] {said}: {heard.text!r}")
         else:
-            self.check(name, lag <= most_s, f"expected begun within {most_s} s of the stop, "
-                       f"begun {lag:.2f} s after it: {heard.text!r}")
+            self.check(name, heard.began - due <= most_s,
+                       f"expected begun within {most_s} s of the stop, {said}: {heard.text!r}")
         return heard
 
     def unexpected_stops(self, since):
@@ -436,15 +445,16 @@ class Part:
         return played
 
     # The lags.
-    def check_lags(self, since, until, name):
-        """Every narration phrase handed on in [since, until] begun within 1.5 s."""
+    def check_lags(self, since, until, name, heard_from=None):
+        """Every narration phrase handed on in [since, until] begun within 1.5 s of that, or
+        of heard_from for those handed on before it."""
         self.records.refresh()
         phrases = [(at, text) for at, text in self.records.handed
                    if since <= at <= until and is_narration(text)]
         late = []
         for at, text in phrases:
             played = self.records.began(at, text)
-            lag = played.began - at if played else None
+            lag = played.began - max(at, heard_from or at) if played else None
             if lag is None or lag > MOST_LAG_S:
                 late.append(f"{'never' if lag is None else f'{lag:.2f} s'}: {text!r}")
         self.check(name, phrases and not late,
@@ -476,7 +486,17 @@ class Part:
                     heard.append((played.began, item, played))
         return heard
 
-    def check_every_move_heard(self, since, until):
+    def end_of_key_answer(self, key_at):
+        """When Orca had said what the key did (the focus on Abbruch): what the narration says
+        of the moves meanwhile can only follow it."""
+        answer = self.wait(lambda: next((p for p in self.records.played if p.began >= key_at
+                                         and p.text and "Abbruch" in p.text and p.ended), None), 6)
+        return answer.ended if answer else key_at + 0.5
+
+    def check_every_move_heard(self, since, until, heard_from=None):
+        """Each move in [since, until] heard in order, within 1.5 s of the move, or of
+        heard_from for the moves before it."""
+        self.records.refresh()
         events = self.logged_events(since, until)
         if not self.check("moves recorded", bool(events),
                           "expected the program's record of its moves (Qt category "
@@ -494,6 +514,8 @@ class Part:
                 began, item, played = heard[index]
                 if began < when - 0.05:
                     continue
+                if began > max(when, heard_from or when) + HORIZON_S:
+                    break
                 if kind == "free" and item[0] == "free" and item[1:] == (column, row):
                     found, at, columns_left = (index, began, played), index + 1, None
                     break
@@ -504,10 +526,13 @@ class Part:
                         found = (index, began, played)
                         at, columns_left = (index, left) if left else (index + 1, None)
                         break
+            due = max(when, heard_from or when)
             if found is None:
                 missing.append(said)
-            elif found[1] - when > MOST_LAG_S:
-                late.append(f"{said}: begun {found[1] - when:.2f} s after ({found[2].text!r})")
+            elif found[1] - due > MOST_LAG_S:
+                late.append(f"{said}: begun {found[1] - when:.2f} s after"
+                            + (f", {found[1] - due:.2f} s after Orca's answer to the key"
+                               if due > when else "") + f" ({found[2].text!r})")
         free = sum(1 for e in events if e[1] == "free")
         self.check("every placement and backtrack heard", not missing and not late,
                    f"expected all {free} free placements and {len(events) - free} backtracks "
@@ -566,7 +591,7 @@ class Part:
                      for m in [logged_conflict_re.search(msg)] if m]
         print(f"--- transcript, {title}, Orca rate {RATE}")
         print("  handed   begun  lag  to move  len  text")
-        shown, at_event, at_conflict = set(), 0, 0
+        shown = set()
         for handed_at, text in self.records.handed:
             if not (is_narration(text) or is_status_bar(text)) or handed_at < self.origin:
                 continue
@@ -578,21 +603,13 @@ class Part:
                 shown.add(key)
             oldest = None
             for item in items_of(text) if played and not is_status_bar(text) else []:
-                # The move it tells of: the next one recorded of that kind, not after hearing.
-                if item[0] == "conflict":
-                    for index in range(at_conflict, len(conflicts)):
-                        w, c, r, k = conflicts[index]
-                        if (c, r) == item[1:3] and w <= played.began + 0.05:
-                            at_conflict, oldest = index + 1, min(oldest or w, w)
-                            break
-                    continue
-                for index in range(at_event, len(events)):
-                    w, kind, c, r = events[index]
-                    if w > played.began + 0.05:
-                        break
-                    if tells_of(item, kind, c, r):
-                        at_event, oldest = index + 1, min(oldest or w, w)
-                        break
+                # The move it tells of: the latest recorded so before it was heard.
+                told = [w for w, kind, c, r in events
+                        if w <= played.began + 0.05 and tells_of(item, kind, c, r)]
+                told += [w for w, c, r, k in conflicts if w <= played.began + 0.05
+                         and item[0] == "conflict" and (c, r, k) == item[1:]]
+                if told:
+                    oldest = min(oldest or told[-1], told[-1])
             lag = f"{played.began - handed_at:4.2f}" if played else "never"
             to_move = f"{played.began - oldest:5.2f}" if played and oldest else "    -"
             length = (f"{played.ended - played.began:4.1f}" if played and played.ended
@@ -637,11 +654,12 @@ def listen(part):
     part.focus("shift+Tab", r"weiter", "to weiter")
     started = part.start("weiter", "1000 ms")
     part.solutions_expected = [1, 2]
-    time.sleep(LISTEN_S)
+    answered = part.end_of_key_answer(started)
+    time.sleep(max(0, started + LISTEN_S - now_of_day()))
     until = now_of_day()
     time.sleep(MOST_LAG_S + 0.5)  # a move of the last moment has its 1.5 s still to come
-    part.check_every_move_heard(started, until)
-    part.check_lags(started, until, "every phrase in time at 1000 ms")
+    part.check_every_move_heard(started, until, answered)
+    part.check_lags(started, until, "every phrase in time at 1000 ms", answered)
     if slow:
         part.press_orca_keys(lambda: False, 6, "1000 ms")
         part.keys_left_alone(started, 2)
@@ -685,12 +703,13 @@ def listen(part):
 def transcript(part):
     part.wait_until_orca_is_idle()
     started = part.start("Start", "1000 ms")
+    answered = part.end_of_key_answer(started)
     seconds = int(os.environ.get("A11Y_ORCA_LISTEN_SECONDS", "120"))
-    time.sleep(seconds)
+    time.sleep(max(0, started + seconds - now_of_day()))
     until = now_of_day()
     time.sleep(MOST_LAG_S + 0.5)
-    part.check_every_move_heard(started, until)
-    part.check_lags(started, until, f"every phrase in time over {seconds} s at 1000 ms")
+    part.check_every_move_heard(started, until, answered)
+    part.check_lags(started, until, f"every phrase in time over {seconds} s at 1000 ms", answered)
 
 
 def status_bar(part):
@@ -699,10 +718,11 @@ def status_bar(part):
     part.read_status_bar("before a search", check_after=False)
     started = part.start("Start", "1000 ms")
     # The third queen stands from move 9 on (Spalte 3 Zeile 5), the fourth from move 11.
-    third = part.wait(lambda: part.records.logged_stop(r"Zug \d+: Spalte 3 Zeile \d frei", started),
-                      12)
-    if third is None:
-        time.sleep(max(0, started + 9.2 - now_of_day()))
+    time.sleep(3)
+    if part.records.moves:
+        part.wait(lambda: part.records.logged_stop(r"Zug \d+: Spalte 3 Zeile \d frei", started), 15)
+    else:  # without the program's record, by the clock
+        time.sleep(max(0, started + 9.3 - now_of_day()))
     time.sleep(1)  # Orca's count of presses begins anew
     part.read_status_bar("with three queens", check_after=False)
     said = part.focus("Tab", r"Zugzeit", "to the field")
