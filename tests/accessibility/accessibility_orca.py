@@ -7,19 +7,21 @@ records by their time of day: the program's own record of its moves (its error o
 category achtdamen.search), what Orca handed on (Orca's debug log) and when each phrase really
 began and ended to be heard (speech-dispatcher's log).
 
-  listen      the test, about 100 s: the first solution at 0 ms, begun within 2 s of the stop
-              (0.5 s at rate 50); on from there a minute at 1000 ms in which every free placement
-              and every backtrack is heard, in order, each begun within 1.5 s of its move, and
-              every phrase within 1.5 s of being handed on; then at 100 ms to the second
-              solution, begun within 2 s of the stop. Orca's own keys ("where am I", the title,
-              the status bar) pressed during the searches start, stop and change nothing and
-              cost no keyEventError; the status bar begins within 1 s of its command, is said
-              to its end, in at most 6 s at rate 50 (with eight queens too), and the narration
-              is on time again after it; Tab to the field and to the counter are heard with
-              their names for the ear and the whole number; Orca is never flooded. Which of the
-              extras a desktop does depends on its rate (Orca's keys at 0 ms at a fast rate, at
-              1000 ms at a slow one; the status bar but at a slow one), so that the three
-              desktops of accessibility_orca_test.sh take about as long each.
+  listen      about 100 s: the first solution at 0 ms, begun within 2 s of the stop (0.5 s
+              at rate 50; Orca's answer to the Enter that starts it is said first); on from
+              there a minute at 1000 ms in which every free placement and every backtrack is
+              heard, in order, each begun within 1.5 s of its move, and every phrase within
+              1.5 s of being handed on; then at 100 ms to the second solution, begun within 2 s
+              of the stop. The status bar (but at a slow rate during the search) begins within
+              1 s of its command, is said to its end, in at most 6 s at rate 50 (with eight
+              queens too), and the narration is on time again after it; Tab to the field and
+              to the counter are heard with their names for the ear and the whole number;
+              Orca is never flooded.
+  keys        about 80 s, Orca as a user runs it (A11Y_ORCA_QUIET=1, the program's record of its
+              moves kept): Orca's "where am I", title and status-bar commands pressed one after
+              another during searches at 0, 1000 and 100 ms and at their stops start, stop and
+              change nothing, and the program logs no keyEventError meanwhile. Orca's debug log
+              makes it miss Qt's 100 ms of its own, so the other parts only count them.
   transcript  from Start at 1000 ms for A11Y_ORCA_LISTEN_SECONDS (120): every placement and
               backtrack heard, every phrase in time, and the transcript of what was heard
   status-bar  the status bar read before a search, with three queens at 1000 ms and at the
@@ -38,6 +40,9 @@ orca_log = os.environ["A11Y_ORCA_LOG"]
 speech_log = os.path.join(os.environ["A11Y_SPEECH_LOG"], "speech-dispatcher.log")
 program_log = os.environ["A11Y_PROGRAM_LOG"]
 RATE = int(os.environ.get("A11Y_ORCA_RATE") or 50)
+# Orca as a user runs it, without its debug log: what speech-dispatcher was given stands in for
+# what Orca handed on.
+QUIET = os.environ.get("A11Y_ORCA_QUIET") == "1"
 
 MOST_LAG_S = 1.5  # a phrase after being handed on, a placement or backtrack after its move
 # A move heard later than this is taken as not heard: the same placement may come again.
@@ -47,6 +52,7 @@ MOST_STOP_LAG_AT_0_MS_S = 0.5  # asserted at the default rate
 MOST_STATUS_WAIT_S = 1.0
 MOST_STATUS_S = 6.0  # at the default rate
 LISTEN_S = 60
+KEYS_AT_1000_S = 20
 # The search's moves from the first solution to the second (the program's count since weiter).
 MOVES_TO_SECOND = 264
 SECOND_ROWS = "1 6 8 3 7 4 2 5"
@@ -186,6 +192,8 @@ class Records:
         message = match[3]
         if message.startswith("Incoming text: |"):
             self.incoming = " ".join(tag_re.sub("", message[16:].rstrip("|")).split())
+            if QUIET:
+                self.handed.append((when, self.incoming))
         elif message.startswith("Module speak!"):
             self.played.append(Played(self.incoming, when))
         elif "reporting end" in message or message.startswith("Cancel received"):
@@ -271,7 +279,7 @@ class Part:
         end = time.monotonic() + 20
         size, since = -1, time.monotonic()
         while time.monotonic() < end:
-            now_size = os.path.getsize(orca_log)
+            now_size = os.path.getsize(speech_log if QUIET else orca_log)
             if now_size != size:
                 size, since = now_size, time.monotonic()
             elif time.monotonic() - since >= 0.6:
@@ -541,7 +549,7 @@ class Part:
                    + (f"{len(late)} late: {'; '.join(late[:8])}" if late else "")
                    + ("all were" if not missing and not late else ""))
 
-    def check_nothing_changed_by_keys(self):
+    def check_nothing_changed_by_keys(self, key_errors_fail=True):
         """No abort, no stop but the solutions asked for, the count never set back."""
         self.records.refresh()
         aborts = [(w, m) for w, m in self.records.moves if logged_abort_re.search(m)]
@@ -567,6 +575,11 @@ class Part:
         # often pressed while Orca is still busy with a stop, are only reported.
         during = [(w, line) for w, line in self.records.key_errors
                   if w is None or any(a <= w <= b for a, b in self.key_windows)]
+        if not key_errors_fail:
+            print(f"     note: {len(during)} keyEventError at Orca's keys during the searches "
+                  f"({len(self.records.key_errors)} in all); counted where Orca runs without its "
+                  "debug log")
+            return
         self.check("no keyEventError", not during,
                    "expected no keyEventError in the program's error output while Orca's keys "
                    f"were pressed during the searches; {len(during)}"
@@ -639,15 +652,12 @@ def listen(part):
     if RATE > 50:
         part.read_status_bar("before a search", check_after=False)
 
-    # At 0 ms to the first solution, from Start; at the fast rate with Orca's keys meanwhile,
-    # whose answers Orca says first, so that the stop is only reported there.
+    # At 0 ms to the first solution, from Start.
     part.set_move_time(0, r"Start")
     since = part.start("Start", "0 ms")
     part.solutions_expected = [1]
-    keys = (lambda done, s: part.press_orca_keys(done, s, "0 ms")) if RATE > 50 else None
-    part.stop_heard(1, since, None if keys else
-                    MOST_STOP_LAG_AT_0_MS_S if default else MOST_STOP_LAG_S,
-                    "first solution at 0 ms", presses=keys)
+    part.stop_heard(1, since, MOST_STOP_LAG_AT_0_MS_S if default else MOST_STOP_LAG_S,
+                    "first solution at 0 ms")
 
     # A minute at 1000 ms: every free placement and backtrack heard, each phrase in time.
     part.set_move_time(1000, r"Abbruch")
@@ -660,31 +670,16 @@ def listen(part):
     time.sleep(MOST_LAG_S + 0.5)  # a move of the last moment has its 1.5 s still to come
     part.check_every_move_heard(started, until, answered)
     part.check_lags(started, until, "every phrase in time at 1000 ms", answered)
-    if slow:
-        part.press_orca_keys(lambda: False, 6, "1000 ms")
-        part.keys_left_alone(started, 2)
 
-    # At 100 ms to the second solution: Orca's keys, then the status bar, the last five seconds
-    # before the stop left to the narration.
+    # At 100 ms to the second solution, the status bar read meanwhile but at the slow rate, where
+    # it would still be heard at the stop.
     said = part.focus("Tab", r"Zugzeit", "to the field")
     part.check_field_name(said)
     part.press("End", "BackSpace")  # 1000 becomes 100 in one key
     part.focus("shift+Tab", r"Abbruch", "back to Abbruch")
     since = now_of_day()
     print(f"{part.rel(since)} s: 100 ms from here", flush=True)
-    # The status bar takes up to 6 s at rate 50 and the look at the phrases after it 3 s more.
-    quiet_moves = 50 + (0 if slow else 100)
-
-    def near_the_stop():
-        moves = [int(m[1]) for _, msg in part.records.moves
-                 for m in [re.match(r"Zug (\d+):", msg)] if m]
-        return ((moves and moves[-1] >= MOVES_TO_SECOND - quiet_moves)
-                or part.records.logged_stop(r"^Lösung 2 ", since))
-    # Without the program's record of its moves, a few seconds of keys stand in.
-    part.press_orca_keys(near_the_stop, 40 if part.records.moves else 5, "100 ms")
-    part.keys_left_alone(since, 2)
     if not slow:
-        time.sleep(1)  # Orca's count of presses begins anew: the next two are one command
         part.read_status_bar("during the search at 100 ms", searching=True)
     heard = part.stop_heard(2, since, MOST_STOP_LAG_S, "second solution at 100 ms")
     part.check("second solution at 100 ms", SECOND_ROWS in heard.text,
@@ -694,10 +689,66 @@ def listen(part):
     if default:
         part.read_status_bar("at a solution", check_after=False)
     else:
+        stop = part.records.logged_stop(r"^Lösung 2 nach (\d+)", since)
+        count = logged_solution_re.search(stop[1])[2] if stop else str(MOVES_TO_SECOND)
         said = part.focus("Tab", r"Zugnummer|Zug-Nr", "to the counter")
+        # Orca may say the text apart from the name, a moment later.
+        time.sleep(0.5)
+        part.records.refresh()
+        at = next(a for a, t in reversed(part.records.handed) if t == said)
+        said = " ".join(t for a, t in part.records.handed if at <= a <= at + 0.4)
         part.check("Tab to the counter", "Zugnummer" in said and
-                   re.search(rf"\b{MOVES_TO_SECOND}\b", said) is not None,
-                   f"expected 'Zugnummer' and the whole number {MOVES_TO_SECOND}, heard {said!r}")
+                   re.search(rf"\b{count}\b", said) is not None,
+                   f"expected 'Zugnummer' and the whole number {count}, heard {said!r}")
+
+
+def keys(part):
+    """Orca's own keys pressed during searches at 0, 1000 and 100 ms, Orca run as a user runs
+    it: nothing started, stopped or changed, no keyEventError."""
+    part.wait_until_orca_is_idle()
+    part.set_move_time(0, r"Start")
+    since = part.start("Start", "0 ms")
+    part.solutions_expected = [1]
+    keys_to_the_stop(part, 1, since, "0 ms")
+    part.set_move_time(1000, r"Abbruch")
+    part.focus("shift+Tab", r"weiter", "to weiter")
+    started = part.start("weiter", "1000 ms")
+    part.solutions_expected = [1, 2]
+    part.press_orca_keys(lambda: False, KEYS_AT_1000_S, "1000 ms")
+    part.keys_left_alone(started, 2)
+    part.focus("Tab", r"Zugzeit", "to the field")
+    part.press("End", "BackSpace")  # 1000 becomes 100 in one key
+    part.focus("shift+Tab", r"Abbruch", "back to Abbruch")
+    keys_to_the_stop(part, 2, now_of_day(), "100 ms")
+    # Twice on at 0 ms, to the third and fourth solution.
+    part.set_move_time(0, r"Abbruch")
+    for number in (3, 4):
+        part.focus("shift+Tab", r"weiter", "to weiter")
+        since = part.start("weiter", "0 ms")
+        part.solutions_expected.append(number)
+        keys_to_the_stop(part, number, since, "0 ms")
+    print(f"{part.presses} presses of Orca's keys in all")
+
+
+def keys_to_the_stop(part, number, since, label):
+    """Orca's keys from `since` to the stop at solution `number` and a moment past it."""
+    def stopped():
+        return part.records.logged_stop(rf"^Lösung {number} ", since)
+    part.press_orca_keys(stopped, 40, label)
+    part.keys_left_alone(since, number)
+    stop = part.wait(stopped, 30)
+    if stop is None:
+        part.give_up("Orca's keys stop nothing", f"expected the program's record of "
+                     f"'Lösung {number}' within 30 s; it recorded "
+                     f"{[m for _, m in part.records.moves[-3:]]}")
+    # A key that reached the stopped program would start it again.
+    part.press_orca_keys(lambda: False, 2, f"the stop after {label}")
+    time.sleep(0.5)
+    part.records.refresh()
+    moved = [m for w, m in part.records.moves if w > stop[0]]
+    if moved:
+        part.give_up("Orca's keys stop nothing", f"expected the search to stay at solution "
+                     f"{number}; after it the program recorded {moved[:3]}")
 
 
 def transcript(part):
@@ -734,7 +785,7 @@ def status_bar(part):
     part.read_status_bar("at a solution", check_after=False)
 
 
-PARTS = {"listen": listen, "transcript": transcript, "status-bar": status_bar}
+PARTS = {"listen": listen, "keys": keys, "transcript": transcript, "status-bar": status_bar}
 
 
 def main(name):
@@ -745,8 +796,9 @@ def main(name):
         PARTS[name](part)
     except GiveUp:
         print("(the rest of the part was not reached)")
-    if name == "listen":
-        part.check_nothing_changed_by_keys()
+    if name in ("listen", "keys"):
+        part.check_nothing_changed_by_keys(key_errors_fail=name == "keys")
+    if not QUIET:
         part.check_no_deluge()
     part.transcript(name)
     if part.failed:

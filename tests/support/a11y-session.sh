@@ -12,7 +12,8 @@
 # A command that has not ended after A11Y_SESSION_SECONDS (30) is stopped and fails.
 # With Orca: A11Y_ORCA_RATE=N sets its speech rate (unset: its default, 50); A11Y_PROGRAM_LOG
 # names the program's error output, with the search's record of its moves (A11Y_ORCA_QUIET=1:
-# Orca without its debug log and the program without that record, as a user runs them).
+# Orca without its debug log and the program without that record, as a user runs them;
+# A11Y_PROGRAM_MOVES=1 keeps the record all the same).
 set -euo pipefail
 seconds="${A11Y_SESSION_SECONDS:-30}"
 
@@ -227,7 +228,7 @@ orca)
     # not answer in time) and, but for a run as a user runs it, the search's record of every
     # move, stamped with the time of day as Orca's and speech-dispatcher's logs are.
     moves=()
-    [ "${A11Y_ORCA_QUIET:-0}" = 1 ] ||
+    [ "${A11Y_ORCA_QUIET:-0}" = 1 ] && [ "${A11Y_PROGRAM_MOVES:-0}" != 1 ] ||
         moves=(QT_LOGGING_RULES="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}achtdamen.search.debug=true")
     env "${moves[@]}" \
         QT_MESSAGE_PATTERN="%{time hh:mm:ss.zzz} %{if-category}%{category}: %{endif}%{message}" \
