@@ -544,7 +544,7 @@ class Part:
         free = sum(1 for e in events if e[1] == "free")
         self.check("every placement and backtrack heard", not missing and not late,
                    f"expected all {free} free placements and {len(events) - free} backtracks "
-                   f"of the minute heard in order, each begun within {MOST_LAG_S} s of its move; "
+                   f"heard in order, each begun within {MOST_LAG_S} s of its move; "
                    + (f"{len(missing)} not heard: {'; '.join(missing[:8])}. " if missing else "")
                    + (f"{len(late)} late: {'; '.join(late[:8])}" if late else "")
                    + ("all were" if not missing and not late else ""))
@@ -774,7 +774,6 @@ def status_bar(part):
         part.wait(lambda: part.records.logged_stop(r"Zug \d+: Spalte 3 Zeile \d frei", started), 15)
     else:  # without the program's record, by the clock
         time.sleep(max(0, started + 9.3 - now_of_day()))
-    time.sleep(1)  # Orca's count of presses begins anew
     part.read_status_bar("with three queens", check_after=False)
     said = part.focus("Tab", r"Zugzeit", "to the field")
     part.check_field_name(said)
