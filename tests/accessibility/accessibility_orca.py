@@ -152,7 +152,8 @@ class Records:
     """The three logs, read as they grow."""
 
     def __init__(self):
-        self.orca, self.speechd, self.program = Lines(orca_log), Lines(speech_log), Lines(program_log)
+        self.orca, self.speechd = Lines(orca_log), Lines(speech_log)
+        self.program = Lines(program_log)
         self.handed = []  # (time of day, text)
         self.played = []  # Played, in the order they began
         self.moves = []  # (time of day, message) of the program's record
@@ -528,7 +529,8 @@ class Part:
                     found, at, columns_left = (index, began, played), index + 1, None
                     break
                 if kind == "backtrack" and item[0] == "backtrack":
-                    left = columns_left if index == at and columns_left is not None else list(item[1])
+                    left = (columns_left if index == at and columns_left is not None
+                            else list(item[1]))
                     if column in left:
                         left.remove(column)
                         found = (index, began, played)
