@@ -52,7 +52,7 @@ for tree in build build-sanitize; do
 done
 
 # Orca must answer every key within Qt's 100 ms, so it listens with nothing else running.
-phase "Listening with Orca in real time" "about 80 s"
+phase "Listening with Orca in real time" "about two minutes"
 (cd "$root/build" && ctest --output-on-failure -R '^accessibility_orca_test$') || status=1
 phase ""
 exit "$status"

@@ -3,8 +3,8 @@
 # Builds the benchmarks and prints one table of the program's speed and size figures, with the
 # machine they were taken on, beside the floor (bench/floor_bench.cpp: the least a move must do
 # on Qt Widgets) measured in the same run, and the same with the screen reader Orca listening.
-# Takes about eight minutes, one of them the callgrind runs (--no-callgrind leaves it out),
-# three the processor time with Orca listening.
+# Takes about nine minutes, one of them the callgrind runs (--no-callgrind leaves it out),
+# four the processor time at 1000 ms with Orca listening and without a reader.
 # Timings are medians of one run; on a shared machine compare them with each other rather than
 # with another day's.
 #   report.sh [--no-callgrind] [--strict]    --strict: exits 1 when a row's target is not met
@@ -192,6 +192,7 @@ table_rows=(
     row_floor_instructions
     row_allocations
     "plain|3 CPU per wall time at move time 1000, median of 3 x 4 s|cpu_percent|<|below_cpu_percent| %"
+    row_alone_cpu
     row_orca_cpu
     "plain|4 Move length at move time 100, median of 30 (ms)|move_median_ms|<=|max_move_ms|"
     "plain|4 Move length, longest of 30 (ms)|move_longest_ms|<=|max_longest_move_ms|"
@@ -281,9 +282,14 @@ row_allocations() {
         "$allocations_o / $allocations_x" \
         "floor: $(offscreen floor_allocations_per_move) / $(in_x floor_allocations_per_move)" "-"
 }
+row_alone_cpu() {
+    print_row "3 The same, the window alone, no reader, median of 3 x 60 s" "-" \
+        "$alone_cpu_percent %" "-" "-" "-"
+}
 row_orca_cpu() {
-    print_row "3 The same with Orca listening, median of 3 x 60 s; Orca" "-" \
-        "$orca_cpu_percent % / $orca_own_cpu_percent %" "-" "<= $max_orca_cpu_percent %" \
+    print_row "3 The same with Orca as a user runs it, 3 x 60 s; Orca" "-" \
+        "$orca_cpu_percent % / $orca_own_cpu_percent %" \
+        "$(ratio_of "$orca_cpu_percent" "$alone_cpu_percent") x" "<= $max_orca_cpu_percent %" \
         "$(compares '<=' "$max_orca_cpu_percent" "$orca_cpu_percent")"
 }
 row_first_paint_metacity() {
@@ -448,6 +454,20 @@ done >"$work/orca_cpu" 2>"$work/orca_cpu.log" ||
     { echo "report.sh: the measurement with Orca failed:" >&2; cat "$work/orca_cpu" "$work/orca_cpu.log" >&2; }
 orca_cpu_percent="$(value_of cpu_program <"$work/orca_cpu" | median_of)"
 orca_own_cpu_percent="$(value_of cpu_orca <"$work/orca_cpu" | median_of)"
+
+# The same minute without a reader, the window alone in an X server of its own; the three runs
+# side by side, as each counts only its own program's time.
+echo "Measuring the processor time at 1000 ms without a reader (a minute) ..." >&2
+alone=()
+for run in 1 2 3; do
+    ORCA_CPU_SECONDS=60 "$root/bench/cpu_alone.sh" "$build/src/achtdamen" \
+        >"$work/alone_cpu.$run" 2>"$work/alone_cpu.$run.log" &
+    alone+=($!)
+done
+for pid in "${alone[@]}"; do
+    wait "$pid" || echo "report.sh: a measurement without a reader failed" >&2
+done
+alone_cpu_percent="$(cat "$work"/alone_cpu.[123] | value_of cpu_program | median_of)"
 
 ir_per_move=skipped floor_ir_per_move=skipped
 profile="$bench/callgrind.out"

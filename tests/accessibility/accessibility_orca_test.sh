@@ -1,28 +1,42 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Listens to the program with Orca in real time, each part of accessibility_orca.py in a desktop
-# of its own (tests/support/a11y-session.sh orca), the parts side by side: the test takes as
-# long as its longest part, about 80 s. Each part's output is printed once it has ended.
-#   accessibility_orca_test.sh PROGRAM
+# Listens to the program with Orca in real time in desktops of its own
+# (tests/support/a11y-session.sh orca), side by side: the test takes as long as its longest
+# desktop, about 100 s. Three listen at speech rates 25, 50 and 85 (50 is Orca's default, given
+# by no settings at all; 25 and 85 are set as a user's own); a fourth presses Orca's own keys
+# during searches with Orca run as a user runs it. Each desktop's output, with its transcript,
+# is printed once it has ended.
+#   accessibility_orca_test.sh PROGRAM [PART]    PART: listen (the test) or transcript
+# A11Y_ORCA_RATES="25 50 85" names the rates, A11Y_SESSION_KEEP=FOLDER keeps each desktop's logs
+# in FOLDER/rate-N and FOLDER/keys; A11Y_ORCA_KEYS=0 leaves the keys desktop out.
 set -uo pipefail
 program="$1"
-# Each part listens for more than a minute; a part that has not ended in 150 s fails.
-export A11Y_SESSION_SECONDS="${A11Y_SESSION_SECONDS:-150}"
+part="${2:-listen}"
+# A desktop that has not ended in 160 s fails.
+export A11Y_SESSION_SECONDS="${A11Y_SESSION_SECONDS:-160}"
 here="$(cd "$(dirname "$0")" && pwd)"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
-parts=(search stops)
-echo "Listening with Orca in real time, ${#parts[*]} desktops side by side (about 80 s)"
+read -r -a rates <<<"${A11Y_ORCA_RATES:-25 50 85}"
+desktops=()
+for rate in "${rates[@]}"; do desktops+=("rate-$rate"); done
+[ "$part" = listen ] && [ "${A11Y_ORCA_KEYS:-1}" = 1 ] && desktops+=(keys)
+echo "Listening with Orca in real time: ${desktops[*]}, side by side (about 100 s)"
 pids=()
-for part in "${parts[@]}"; do
-    A11Y_SESSION_KEEP="${A11Y_SESSION_KEEP:+$A11Y_SESSION_KEEP/$part}" \
-        "$here/../support/a11y-session.sh" orca "$program" "$here/accessibility_orca.py" "$part" \
-        >"$out/$part.log" 2>&1 &
+for desktop in "${desktops[@]}"; do
+    rate="${desktop#rate-}" listener="$part" quiet=0
+    # Rate 50 as Orca has it without settings; the program must then assume it too.
+    [ "$rate" = 50 ] || [ "$desktop" = keys ] && rate=""
+    [ "$desktop" = keys ] && listener=keys quiet=1
+    A11Y_ORCA_RATE="$rate" A11Y_ORCA_QUIET="$quiet" A11Y_PROGRAM_MOVES=1 \
+        A11Y_SESSION_KEEP="${A11Y_SESSION_KEEP:+$A11Y_SESSION_KEEP/$desktop}" \
+        "$here/../support/a11y-session.sh" orca "$program" "$here/accessibility_orca.py" \
+        "$listener" >"$out/$desktop.log" 2>&1 &
     pids+=($!)
 done
-# 77, the session's skip, only when every part skipped.
+# 77, the session's skip, only when every desktop skipped.
 status=77
-for index in "${!parts[@]}"; do
+for index in "${!desktops[@]}"; do
     part_status=0
     wait "${pids[index]}" || part_status=$?
     case "$part_status" in
@@ -30,8 +44,8 @@ for index in "${!parts[@]}"; do
     77) said=skipped ;;
     *) said="FAILED ($part_status)" ;;
     esac
-    echo "=== part ${parts[index]}: $said"
-    cat "$out/${parts[index]}.log"
+    echo "=== ${desktops[index]}: $said"
+    cat "$out/${desktops[index]}.log"
     if [ "$part_status" -ne 77 ] && [ "$status" -ne 1 ]; then
         status=$((part_status == 0 ? 0 : 1))
     fi

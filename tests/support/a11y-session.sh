@@ -10,6 +10,10 @@
 #                                           reads that log
 #   a11y-session.sh orca-run COMMAND [ARGS...]  the command runs while Orca listens
 # A command that has not ended after A11Y_SESSION_SECONDS (30) is stopped and fails.
+# With Orca: A11Y_ORCA_RATE=N sets its speech rate (unset: its default, 50); A11Y_PROGRAM_LOG
+# names the program's error output, with the search's record of its moves (A11Y_ORCA_QUIET=1:
+# Orca without its debug log and the program without that record, as a user runs them;
+# A11Y_PROGRAM_MOVES=1 keeps the record all the same).
 set -euo pipefail
 seconds="${A11Y_SESSION_SECONDS:-30}"
 
@@ -90,13 +94,52 @@ session_start_x || exit 1
 session_started $!
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
+# A11Y_ORCA_RATE=N (0 to 100) gives Orca that speech rate as the user's own, as its preferences
+# save it: the default voice's rate in the starting profile of user-settings.conf. Unset, Orca
+# starts without settings and speaks at its default, 50.
+write_orca_rate() { # $1: Orca's settings folder
+    [ -n "${A11Y_ORCA_RATE:-}" ] || return 0
+    if ! [[ "$A11Y_ORCA_RATE" =~ ^[0-9]+$ ]] || [ "$A11Y_ORCA_RATE" -gt 100 ]; then
+        echo "FAIL: A11Y_ORCA_RATE must be a whole number from 0 to 100, not '$A11Y_ORCA_RATE'"
+        return 1
+    fi
+    # Every other setting as Orca writes them at its first start, from its own defaults.
+    /usr/bin/python3 - "$A11Y_ORCA_RATE" >"$1/user-settings.conf" <<'PYTHON'
+import copy
+import json
+import sys
+
+from orca import settings
+
+general = {key: getattr(settings, key) for key in settings.userCustomizableSettings
+           if hasattr(settings, key)}
+voices = copy.deepcopy(settings.voices)
+voices["default"] = {"established": True, "rate": int(sys.argv[1])}
+profile = {"profile": settings.profile, "voices": voices}
+json.dump({"general": general, "profiles": {settings.profile[1]: profile},
+           "pronunciations": {}, "keybindings": {}}, sys.stdout, indent=4)
+PYTHON
+}
+
+# Whether speech-dispatcher was given the rate asked for: Orca sends it 2 * rate - 98.
+orca_took_the_rate() {
+    local want="${A11Y_ORCA_RATE:-50}" got
+    got="$(sed -n 's/.*DATA:|SET self RATE \(-\?[0-9]*\).*/\1/p' \
+        "$A11Y_SPEECH_LOG/speech-dispatcher.log" | tail -n 1)"
+    if [ "$got" != $((2 * (want > 99 ? 99 : want) - 98)) ]; then
+        echo "FAIL: Orca was to speak at rate $want, but set speech-dispatcher's rate to" \
+            "'${got:-nothing}' (expected $((2 * (want > 99 ? 99 : want) - 98)))"
+        return 1
+    fi
+}
+
 # Orca with settings of its own in the session's folder; its debug log, written line by line,
 # records every string it speaks ("SPEECH OUTPUT: ..."). Speech goes through speech-dispatcher,
 # which Orca starts and which ends when Orca has gone.
 start_orca() {
     export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local"
     export XDG_RUNTIME_DIR="$work/runtime"
-    mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/orca"
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     # A German desktop, as the window's users have: Orca speaks German with a German voice.
     # The locale is built into the session's folder, so the machine needs none of its own.
@@ -105,8 +148,12 @@ start_orca() {
     # Only Orca and the speech-dispatcher it starts speak German; the listeners' own figures
     # keep the C locale's decimal point.
     german=(env -u LC_ALL LOCPATH="$work/locale" LANG=de_DE.UTF-8 LANGUAGE=de)
+    # Orca's settings where a user's are, so that the program finds the same speech rate.
+    orca_prefs="$XDG_DATA_HOME/orca"
+    mkdir -p "$orca_prefs"
+    write_orca_rate "$orca_prefs" || return 1
     # Orca writes its debug file buffered; its customizations, read at start, turn that off.
-    cat >"$work/orca/orca-customizations.py" <<'PYTHON'
+    cat >"$orca_prefs/orca-customizations.py" <<'PYTHON'
 import orca.debug
 if orca.debug.debugFile:
     orca.debug.debugFile.reconfigure(line_buffering=True)
@@ -144,11 +191,14 @@ CONF
     # a user does, without one, for measuring.
     debug=(--debug-file "$A11Y_ORCA_LOG")
     [ "${A11Y_ORCA_QUIET:-0}" = 1 ] && debug=()
-    "${german[@]}" orca --user-prefs "$work/orca" "${debug[@]}" >"$work/orca.out" 2>&1 &
+    "${german[@]}" orca --user-prefs "$orca_prefs" "${debug[@]}" >"$work/orca.out" 2>&1 &
     session_started $!
     # Ready once it has said that it runs, which speech-dispatcher logs as it plays it.
     for _ in $(seq 200); do
-        grep -q "Module speak!" "$A11Y_SPEECH_LOG/speech-dispatcher.log" 2>/dev/null && return 0
+        if grep -q "Module speak!" "$A11Y_SPEECH_LOG/speech-dispatcher.log" 2>/dev/null; then
+            orca_took_the_rate
+            return
+        fi
         sleep 0.1
     done
     # Its advice to replace the other Orca would end the user's own reader.
@@ -174,7 +224,15 @@ read)
     ;;
 orca)
     start_orca || exit 1
-    "$1" >"$work/program.log" 2>&1 &
+    # The program's error output, in its log, holds Qt's warnings (keyEventError: a key Orca did
+    # not answer in time) and, but for a run as a user runs it, the search's record of every
+    # move, stamped with the time of day as Orca's and speech-dispatcher's logs are.
+    moves=() rules="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}achtdamen.search.debug=true"
+    [ "${A11Y_ORCA_QUIET:-0}" = 1 ] && [ "${A11Y_PROGRAM_MOVES:-0}" != 1 ] ||
+        moves=(QT_LOGGING_RULES="$rules")
+    env "${moves[@]}" \
+        QT_MESSAGE_PATTERN="%{time hh:mm:ss.zzz} %{if-category}%{category}: %{endif}%{message}" \
+        "$1" >"$work/program.log" 2>&1 &
     session_started $!
     timeout --kill-after=2 "$seconds" "$2" "${@:3}" || status=$?
     if [ "$status" -ne 0 ]; then
