@@ -194,8 +194,10 @@ void ReaderKeys::askWhetherReaderListens()
         bool any = false;
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
             const auto listeners = qvariant_cast<QDBusArgument>(reply.arguments().constFirst());
+            // Ended too, which frees what reading into the array took.
             listeners.beginArray();
             any = !listeners.atEnd();
+            listeners.endArray();
         }
         if (any != listens) {
             listens = any;
