@@ -337,9 +337,9 @@ std::optional<Narration::Phrase> Narration::phraseOfNewsThatMatters(std::uint32_
         room <= NewsLagMs && msLeftUntil(heardFrom + ticksOf(NewsLagMs), now) >= room;
     if (waitingPays)
         return std::nullopt;
-    // Faster than a listener can follow: the shortest whole or summary, else only the latest
-    // that matters.
-    for (const QStringList &candidates : {whole + summed, summary}) {
+    // Faster than a listener can follow: the shortest that leaves nothing out, else the
+    // shortest summary, else only the latest that matters.
+    for (const QStringList &candidates : {whole, summed, summary}) {
         const auto shortest = std::min_element(
             candidates.begin(), candidates.end(),
             [this](const QString &a, const QString &b) { return speakingMs(a) < speakingMs(b); });
