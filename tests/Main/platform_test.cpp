@@ -67,13 +67,20 @@ int numberAfter(const QString &text, const QString &label)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-// The frame as the X window manager reports it; no sides where it reports none.
+// The frame as the X window manager reports it; no sides where it reports none. A stand-in may
+// report sides up to 2^32 - 1; no X window is larger than 65535 pixels, so a side beyond that is
+// taken as 65535, and the outer rectangle of any window with it still fits an int.
 QMargins frameOnX(WId window)
 {
     const auto extents = QRegularExpression(u"= (\\d+), (\\d+), (\\d+), (\\d+)"_s)
                              .match(outputOf(u"xprop"_s, {u"-id"_s, QString::number(window),
                                                           u"_NET_FRAME_EXTENTS"_s}));
-    const auto side = [&](int i) { return extents.hasMatch() ? extents.captured(i).toInt() : 0; };
+    const auto side = [&](int i) {
+        constexpr qint64 LargestX = 65535;
+        return extents.hasMatch()
+                   ? static_cast<int>(std::min(extents.captured(i).toLongLong(), LargestX))
+                   : 0;
+    };
     return {side(1), side(3), side(2), side(4)};
 }
 
