@@ -234,11 +234,21 @@ std::optional<QMargins> platform::currentFrameExtents(QWindow *window, WindowSiz
         }
     }
     // Elsewhere Qt knows the frame: one it draws itself, or one it found around the X window.
-    const QMargins frame = window->frameMargins() * window->devicePixelRatio();
-    if (frame.isNull() || !isSaneFrame(frame.left(), frame.top(), frame.right(), frame.bottom(),
-                                       sizesDevice, largestScreenInDevicePixels()))
+    // On X Qt reads the first four items of a window manager's extents of any length, so its
+    // sides may be absurd: they are scaled wide, so that none overflows before it is judged.
+    const QMargins logical = window->frameMargins();
+    const qreal ratio = window->devicePixelRatio();
+    const auto device = [ratio](int side) -> std::int64_t { return std::llround(side * ratio); };
+    const std::int64_t left = device(logical.left());
+    const std::int64_t top = device(logical.top());
+    const std::int64_t right = device(logical.right());
+    const std::int64_t bottom = device(logical.bottom());
+    if ((left | top | right | bottom) == 0 ||
+        !isSaneFrame(left, top, right, bottom, sizesDevice, largestScreenInDevicePixels()))
         return std::nullopt;
-    return frame;
+    // Each side is now at most a screen's size, so it fits an int.
+    const auto px = [](std::int64_t v) { return static_cast<int>(v); };
+    return QMargins(px(left), px(top), px(right), px(bottom));
 }
 
 // Qt places a window's edges at the device pixels nearest their logical places, so an inside's

@@ -6,7 +6,8 @@
 # metacity made to tell the frame only once it has framed the window (metacity_late), under kwin
 # on X (kwin), or under metacity on a screen smaller than the window (metacity_small); under a
 # stand-in window manager that answers the frame request badly (answer_huge, answer_tall_title,
-# answer_no_inside, answer_overflow: sides that make no sense; answer_small_title,
+# answer_no_inside, answer_overflow: sides that make no sense; answer_overflow_scaled: the same
+# at scale 1.5, in extents of 5 items, of which Qt itself reads the first four; answer_small_title,
 # answer_small_sides: sides that leave no inside on a 160x120 screen, though they would on a
 # larger one; answer_five_sides, answer_many_sides: extents of 5 and 1,000 items; answer_gone:
 # killed, its check window gone; answer_silent: never answers and frames the window as it maps
@@ -102,6 +103,10 @@ metacity | openbox | openbox_* | metacity_* | kwin | kwin_* | answer_*)
     answer_tall_title) wm=(/usr/bin/python3 "$stand_in" answer 0,0,5000,0) frame=ignored ;;
     answer_no_inside) wm=(/usr/bin/python3 "$stand_in" answer 200,200,0,0) frame=ignored ;;
     answer_overflow) wm=(/usr/bin/python3 "$stand_in" answer 0x7fffffff,0x7fffffff,0x7fffffff,0x7fffffff) frame=ignored ;;
+    answer_overflow_scaled)
+        wm=(/usr/bin/python3 "$stand_in" answer 0x7fffffff,0x7fffffff,0x7fffffff,0x7fffffff,0) frame=ignored
+        export QT_SCALE_FACTOR=1.5
+        ;;
     answer_small_title) wm=(/usr/bin/python3 "$stand_in" answer 0,0,119,0) frame=ignored ;;
     answer_small_sides) wm=(/usr/bin/python3 "$stand_in" answer 100,100,0,0) frame=ignored ;;
     answer_five_sides) wm=(/usr/bin/python3 "$stand_in" answer 4,4,24,4,9) frame=ignored ;;
