@@ -117,27 +117,30 @@ platform::WindowSizes inDevicePixels(const QWindow *window, platform::WindowSize
     return {sizes.outer * ratio, sizes.leastInside * ratio};
 }
 
-// _NET_FRAME_EXTENTS as set on the window: left, right, top, bottom, each a 32-bit CARDINAL.
-// A property of more or fewer items is none of the window manager's answers.
-std::optional<std::array<std::uint32_t, 4>> extentsSetOn(xcb_connection_t *connection,
-                                                         xcb_window_t window, xcb_atom_t extents)
+// _NET_FRAME_EXTENTS as set on the window, read in one reply: whether it is set at all, and its
+// sides where it is left, right, top, bottom, each a 32-bit CARDINAL. A property of more or fewer
+// items is none of the window manager's answers. Read in two, a manager's answer that lands
+// between them would look like a malformed one.
+struct SetExtents
 {
-    const auto reply = propertyOf(connection, window, extents, XCB_ATOM_CARDINAL, 4);
-    if (!reply || xcb_get_property_value_length(reply.get()) != 4 * sizeof(std::uint32_t) ||
-        reply->bytes_after != 0)
-        return std::nullopt;
-    std::array<std::uint32_t, 4> side{};
-    std::memcpy(side.data(), xcb_get_property_value(reply.get()), sizeof side);
-    return side;
-}
+    bool set = false;
+    std::optional<std::array<std::uint32_t, 4>> sides;
+};
 
-// Whether the property is set on the window at all, of whatever type and length.
-bool isSet(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property)
+SetExtents extentsSetOn(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t extents)
 {
-    const auto cookie = xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, 0);
+    const auto cookie = xcb_get_property(connection, 0, window, extents, XCB_ATOM_ANY, 0, 4);
     const Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(connection, cookie, nullptr));
-    return reply && reply->type != XCB_ATOM_NONE;
+    if (!reply || reply->type == XCB_ATOM_NONE)
+        return {};
+    if (reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
+        xcb_get_property_value_length(reply.get()) != 4 * sizeof(std::uint32_t) ||
+        reply->bytes_after != 0)
+        return {true, std::nullopt};
+    std::array<std::uint32_t, 4> side{};
+    std::memcpy(side.data(), xcb_get_property_value(reply.get()), sizeof side);
+    return {true, side};
 }
 
 // The sides as margins where they make sense for the window's sizes and the screen.
@@ -212,9 +215,11 @@ platform::FrameAnswer platform::requestFrameExtents(QWindow *window, WindowSizes
     const QDeadlineTimer deadline(AnswerTimeMs);
     do {
         // An answer that makes no sense is the same as none; the window is shown as it is.
-        if (const auto side = extentsSetOn(connection, id, *extents))
-            return {saneMargins(*side, inDevicePixels(window, sizes), rootSize(connection, root))};
-        if (isSet(connection, id, *extents))
+        const SetExtents answer = extentsSetOn(connection, id, *extents);
+        if (answer.sides)
+            return {saneMargins(*answer.sides, inDevicePixels(window, sizes),
+                                rootSize(connection, root))};
+        if (answer.set)
             return {};
         QThread::msleep(1);
     } while (!deadline.hasExpired());
@@ -228,7 +233,7 @@ std::optional<QMargins> platform::currentFrameExtents(QWindow *window, WindowSiz
         const auto id = static_cast<xcb_window_t>(window->winId());
         const xcb_atom_t extents = existingAtom(connection, "_NET_FRAME_EXTENTS");
         if (extents != XCB_ATOM_NONE) {
-            if (const auto side = extentsSetOn(connection, id, extents))
+            if (const auto side = extentsSetOn(connection, id, extents).sides)
                 return saneMargins(*side, sizesDevice,
                                    rootSize(connection, rootOf(connection, id)));
         }
