@@ -381,7 +381,8 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
 
     if (isX11()) {
         // The frame's corner and its size as near the scaled layout as whole device pixels
-        // allow.
+        // allow, or nearer: fitted late, the frame's corner is where the window asked to be,
+        // which may lie between two logical pixels.
         const auto outerFits = [&] {
             const QMargins sides = frameOnX(id);
             const QRect outer = outerRectOnX(id);
@@ -392,12 +393,12 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
                     return device(start + l, ratio) - device(start, ratio) + frame;
                 };
                 const int guess = static_cast<int>((wanted - frame) / ratio);
-                return std::abs(reached - wanted) == bestMiss(wanted, guess, reach);
+                return std::abs(reached - wanted) <= bestMiss(wanted, guess, reach);
             };
             const auto edge = [&](int wanted, int side, int reached) {
                 const auto reach = [&](int l) { return device(l, ratio) - side; };
                 const int guess = static_cast<int>((wanted + side) / ratio);
-                return std::abs(reached - wanted) == bestMiss(wanted, guess, reach);
+                return std::abs(reached - wanted) <= bestMiss(wanted, guess, reach);
             };
             return length(inside.x(), device(398, ratio), sides.left() + sides.right(),
                           outer.width()) &&
