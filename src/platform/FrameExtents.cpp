@@ -285,24 +285,81 @@ QPoint platform::insideTopLeft(QPoint outerTopLeft, const QMargins &frame, qreal
 }
 
 namespace {
-void configureInside(QWindow *window, std::uint16_t mask, std::uint32_t first, std::uint32_t second)
+// The values in the order of the mask's bits, as the X server reads them.
+template <std::size_t N>
+void configureInside(QWindow *window, std::uint16_t mask,
+                     const std::array<std::uint32_t, N> &values)
 {
     xcb_connection_t *connection = connectionOf(window);
     if (!connection)
         return;
-    const std::array<std::uint32_t, 2> values{first, second};
     xcb_configure_window(connection, static_cast<xcb_window_t>(window->winId()), mask,
                          values.data());
     xcb_flush(connection);
+}
+
+// Coordinates go out as 32-bit values that the server reads as signed 16-bit ones.
+std::uint32_t coordinate(int value)
+{
+    return static_cast<std::uint32_t>(value);
+}
+
+std::uint32_t length(int value)
+{
+    return static_cast<std::uint32_t>(std::max(1, value));
+}
+
+// WM_NORMAL_HINTS (ICCCM 4.1.2.3): 18 items, the first the flags of those that are given.
+constexpr std::uint32_t SizeHintsItems = 18;
+constexpr std::uint32_t ResizeIncrementGiven = 1U << 6;
+constexpr std::uint32_t BaseSizeGiven = 1U << 8;
+
+void dropResizeIncrement(xcb_connection_t *connection, xcb_window_t window)
+{
+    const auto reply = propertyOf(connection, window, XCB_ATOM_WM_NORMAL_HINTS,
+                                  XCB_ATOM_WM_SIZE_HINTS, SizeHintsItems);
+    if (!reply || xcb_get_property_value_length(reply.get()) !=
+                      static_cast<int>(SizeHintsItems * sizeof(std::uint32_t)))
+        return;
+    std::array<std::uint32_t, SizeHintsItems> hints{};
+    std::memcpy(hints.data(), xcb_get_property_value(reply.get()), sizeof hints);
+    if (!(hints[0] & ResizeIncrementGiven))
+        return;
+    // Qt gives the base size only with the increment.
+    hints[0] &= ~(ResizeIncrementGiven | BaseSizeGiven);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, SizeHintsItems, hints.data());
 }
 } // namespace
 
 void platform::moveInside(QWindow *window, QPoint topLeft)
 {
-    // Coordinates go out as 32-bit values that the server reads as signed 16-bit ones.
     configureInside(window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
-                    static_cast<std::uint32_t>(topLeft.x()),
-                    static_cast<std::uint32_t>(topLeft.y()));
+                    std::array{coordinate(topLeft.x()), coordinate(topLeft.y())});
+}
+
+void platform::placeInside(QWindow *window, const QRect &inside)
+{
+    configureInside(window,
+                    XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                        XCB_CONFIG_WINDOW_HEIGHT,
+                    std::array{coordinate(inside.x()), coordinate(inside.y()),
+                               length(inside.width()), length(inside.height())});
+}
+
+void platform::showWithoutResizeIncrement(QWindow *window, const std::function<void()> &show)
+{
+    xcb_connection_t *connection = connectionOf(window);
+    // Qt tells no increment at scale 1, and the window's own stays.
+    if (!connection || window->devicePixelRatio() == 1.0 || !window->sizeIncrement().isEmpty()) {
+        show();
+        return;
+    }
+    xcb_grab_server(connection);
+    show();
+    dropResizeIncrement(connection, static_cast<xcb_window_t>(window->winId()));
+    xcb_ungrab_server(connection);
+    xcb_flush(connection);
 }
 
 std::optional<QRect> platform::insideOnServer(QWindow *window)
@@ -336,8 +393,7 @@ std::optional<std::uint32_t> platform::parentOnServer(QWindow *window)
 void platform::resizeInside(QWindow *window, QSize size)
 {
     configureInside(window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                    static_cast<std::uint32_t>(std::max(1, size.width())),
-                    static_cast<std::uint32_t>(std::max(1, size.height())));
+                    std::array{length(size.width()), length(size.height())});
 }
 
 FramePlacement::FramePlacement(QWindow *window, std::function<void(Change)> placed)

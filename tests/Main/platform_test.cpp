@@ -19,7 +19,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -226,16 +225,6 @@ void PlatformTest::opensSearchesAndClosesQuietly()
 }
 
 namespace {
-// How near a window edge or length, in device pixels, can come to the wanted one at all, from
-// what a whole logical number near the guess reaches.
-int bestMiss(int wanted, int guess, const std::function<int(int)> &reachedByLogical)
-{
-    int best = std::abs(reachedByLogical(guess) - wanted);
-    for (int logical = guess - 3; logical <= guess + 3; ++logical)
-        best = std::min(best, std::abs(reachedByLogical(logical) - wanted));
-    return best;
-}
-
 int device(int logical, qreal ratio)
 {
     return static_cast<int>(std::lround(logical * ratio));
@@ -380,39 +369,11 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
     }
 
     if (isX11()) {
-        // The frame's corner and its size as near the scaled layout as whole device pixels
-        // allow, or nearer: fitted late, the frame's corner is where the window asked to be,
-        // which may lie between two logical pixels.
-        const auto outerFits = [&] {
-            const QMargins sides = frameOnX(id);
-            const QRect outer = outerRectOnX(id);
-            const QPoint inside = form.windowHandle()->position();
-            // Qt puts each edge of a window of whole logical pixels at the nearest device pixel.
-            const auto length = [&](int start, int wanted, int frame, int reached) {
-                const auto reach = [&](int l) {
-                    return device(start + l, ratio) - device(start, ratio) + frame;
-                };
-                const int guess = static_cast<int>((wanted - frame) / ratio);
-                return std::abs(reached - wanted) <= bestMiss(wanted, guess, reach);
-            };
-            const auto edge = [&](int wanted, int side, int reached) {
-                const auto reach = [&](int l) { return device(l, ratio) - side; };
-                const int guess = static_cast<int>((wanted + side) / ratio);
-                return std::abs(reached - wanted) <= bestMiss(wanted, guess, reach);
-            };
-            return length(inside.x(), device(398, ratio), sides.left() + sides.right(),
-                          outer.width()) &&
-                   length(inside.y(), device(300, ratio), sides.top() + sides.bottom(),
-                          outer.height()) &&
-                   edge(placeOnX.x(), sides.left(), outer.x()) &&
-                   edge(placeOnX.y(), sides.top(), outer.y());
-        };
-        QTRY_VERIFY2_WITH_TIMEOUT(outerFits(),
-                                  qPrintable(QDebug::toString(outerRectOnX(id)) + u" frame "_s +
-                                             QDebug::toString(frameOnX(id))),
+        // The frame's corner and its size exactly the scaled layout's, in device pixels, at any
+        // scale.
+        QTRY_COMPARE_WITH_TIMEOUT(outerRectOnX(id),
+                                  QRect(placeOnX, QSize(device(398, ratio), device(300, ratio))),
                                   WindowManagerMs);
-        if (ratio == 1)
-            QCOMPARE(outerRectOnX(id), QRect(place, QSize(398, 300)));
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(form.frameGeometry().size(), QSize(398, 300), WindowManagerMs);
     }

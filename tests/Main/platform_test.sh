@@ -3,7 +3,8 @@
 # Runs the platform test in a real X server (xcb), also in one of 8-bit colour (xcb_8bit); in one
 # under a window manager that frames the window on top only (metacity, as GNOME on X) or on
 # every side (openbox, also at the scales openbox_1.25, openbox_1.5 and openbox_2), under
-# metacity made to tell the frame only once it has framed the window (metacity_late), under kwin
+# metacity made to tell the frame only once it has framed the window (metacity_late, also at scale
+# 1.5: metacity_late_1.5), under kwin
 # on X (kwin), or under metacity on a screen smaller than the window (metacity_small); under a
 # stand-in window manager that answers the frame request badly (answer_huge, answer_tall_title,
 # answer_no_inside, answer_overflow: sides that make no sense; answer_overflow_scaled: the same
@@ -80,6 +81,7 @@ metacity | openbox | openbox_* | metacity_* | kwin | kwin_* | answer_*)
     frame=all
     case "$platform" in
     metacity | metacity_late | metacity_small) wm=(metacity) frame=top ;;
+    metacity_late_*) wm=(metacity) frame=top && export QT_SCALE_FACTOR="${platform#metacity_late_}" ;;
     metacity_replaced) wm=(metacity) frame=top && export ACHTDAMEN_TEST_REPLACE_WITH=openbox ;;
     openbox) wm=(openbox) ;;
     openbox_replaced) wm=(openbox) && export ACHTDAMEN_TEST_REPLACE_WITH=metacity ;;
@@ -121,7 +123,7 @@ metacity | openbox | openbox_* | metacity_* | kwin | kwin_* | answer_*)
     # The gone stand-in ends at once; the others take the screen before they say they are up.
     [ "$platform" = answer_gone ] && { wait "${session_pids[-1]}" || true; unset 'session_pids[-1]'; }
     case "$platform" in
-    metacity_late) export ACHTDAMEN_TEST_WITHDRAW_REQUEST=1 ACHTDAMEN_TEST_FRAME_LATE=1 ;;
+    metacity_late | metacity_late_*) export ACHTDAMEN_TEST_WITHDRAW_REQUEST=1 ACHTDAMEN_TEST_FRAME_LATE=1 ;;
     kwin) export ACHTDAMEN_TEST_FRAME_LATE=1 ACHTDAMEN_TEST_OPENINGS=5 ;;
     kwin_order) export ACHTDAMEN_TEST_FRAME_LATE=1 ;;
     # The rule sets the outer size: 600x450 with kwin's 41 px title bar.
