@@ -117,27 +117,30 @@ platform::WindowSizes inDevicePixels(const QWindow *window, platform::WindowSize
     return {sizes.outer * ratio, sizes.leastInside * ratio};
 }
 
-// _NET_FRAME_EXTENTS as set on the window: left, right, top, bottom, each a 32-bit CARDINAL.
-// A property of more or fewer items is none of the window manager's answers.
-std::optional<std::array<std::uint32_t, 4>> extentsSetOn(xcb_connection_t *connection,
-                                                         xcb_window_t window, xcb_atom_t extents)
+// _NET_FRAME_EXTENTS as set on the window, read in one reply: whether it is set at all, and its
+// sides where it is left, right, top, bottom, each a 32-bit CARDINAL. A property of more or fewer
+// items is none of the window manager's answers. Read in two, a manager's answer that lands
+// between them would look like a malformed one.
+struct SetExtents
 {
-    const auto reply = propertyOf(connection, window, extents, XCB_ATOM_CARDINAL, 4);
-    if (!reply || xcb_get_property_value_length(reply.get()) != 4 * sizeof(std::uint32_t) ||
-        reply->bytes_after != 0)
-        return std::nullopt;
-    std::array<std::uint32_t, 4> side{};
-    std::memcpy(side.data(), xcb_get_property_value(reply.get()), sizeof side);
-    return side;
-}
+    bool set = false;
+    std::optional<std::array<std::uint32_t, 4>> sides;
+};
 
-// Whether the property is set on the window at all, of whatever type and length.
-bool isSet(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property)
+SetExtents extentsSetOn(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t extents)
 {
-    const auto cookie = xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, 0);
+    const auto cookie = xcb_get_property(connection, 0, window, extents, XCB_ATOM_ANY, 0, 4);
     const Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(connection, cookie, nullptr));
-    return reply && reply->type != XCB_ATOM_NONE;
+    if (!reply || reply->type == XCB_ATOM_NONE)
+        return {};
+    if (reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
+        xcb_get_property_value_length(reply.get()) != 4 * sizeof(std::uint32_t) ||
+        reply->bytes_after != 0)
+        return {true, std::nullopt};
+    std::array<std::uint32_t, 4> side{};
+    std::memcpy(side.data(), xcb_get_property_value(reply.get()), sizeof side);
+    return {true, side};
 }
 
 // The sides as margins where they make sense for the window's sizes and the screen.
@@ -212,9 +215,11 @@ platform::FrameAnswer platform::requestFrameExtents(QWindow *window, WindowSizes
     const QDeadlineTimer deadline(AnswerTimeMs);
     do {
         // An answer that makes no sense is the same as none; the window is shown as it is.
-        if (const auto side = extentsSetOn(connection, id, *extents))
-            return {saneMargins(*side, inDevicePixels(window, sizes), rootSize(connection, root))};
-        if (isSet(connection, id, *extents))
+        const SetExtents answer = extentsSetOn(connection, id, *extents);
+        if (answer.sides)
+            return {saneMargins(*answer.sides, inDevicePixels(window, sizes),
+                                rootSize(connection, root))};
+        if (answer.set)
             return {};
         QThread::msleep(1);
     } while (!deadline.hasExpired());
@@ -228,17 +233,27 @@ std::optional<QMargins> platform::currentFrameExtents(QWindow *window, WindowSiz
         const auto id = static_cast<xcb_window_t>(window->winId());
         const xcb_atom_t extents = existingAtom(connection, "_NET_FRAME_EXTENTS");
         if (extents != XCB_ATOM_NONE) {
-            if (const auto side = extentsSetOn(connection, id, extents))
+            if (const auto side = extentsSetOn(connection, id, extents).sides)
                 return saneMargins(*side, sizesDevice,
                                    rootSize(connection, rootOf(connection, id)));
         }
     }
     // Elsewhere Qt knows the frame: one it draws itself, or one it found around the X window.
-    const QMargins frame = window->frameMargins() * window->devicePixelRatio();
-    if (frame.isNull() || !isSaneFrame(frame.left(), frame.top(), frame.right(), frame.bottom(),
-                                       sizesDevice, largestScreenInDevicePixels()))
+    // On X Qt reads the first four items of a window manager's extents of any length, so its
+    // sides may be absurd: they are scaled wide, so that none overflows before it is judged.
+    const QMargins logical = window->frameMargins();
+    const qreal ratio = window->devicePixelRatio();
+    const auto device = [ratio](int side) -> std::int64_t { return std::llround(side * ratio); };
+    const std::int64_t left = device(logical.left());
+    const std::int64_t top = device(logical.top());
+    const std::int64_t right = device(logical.right());
+    const std::int64_t bottom = device(logical.bottom());
+    if ((left | top | right | bottom) == 0 ||
+        !isSaneFrame(left, top, right, bottom, sizesDevice, largestScreenInDevicePixels()))
         return std::nullopt;
-    return frame;
+    // Each side is now at most a screen's size, so it fits an int.
+    const auto px = [](std::int64_t v) { return static_cast<int>(v); };
+    return QMargins(px(left), px(top), px(right), px(bottom));
 }
 
 // Qt places a window's edges at the device pixels nearest their logical places, so an inside's
@@ -270,24 +285,81 @@ QPoint platform::insideTopLeft(QPoint outerTopLeft, const QMargins &frame, qreal
 }
 
 namespace {
-void configureInside(QWindow *window, std::uint16_t mask, std::uint32_t first, std::uint32_t second)
+// The values in the order of the mask's bits, as the X server reads them.
+template <std::size_t N>
+void configureInside(QWindow *window, std::uint16_t mask,
+                     const std::array<std::uint32_t, N> &values)
 {
     xcb_connection_t *connection = connectionOf(window);
     if (!connection)
         return;
-    const std::array<std::uint32_t, 2> values{first, second};
     xcb_configure_window(connection, static_cast<xcb_window_t>(window->winId()), mask,
                          values.data());
     xcb_flush(connection);
+}
+
+// Coordinates go out as 32-bit values that the server reads as signed 16-bit ones.
+std::uint32_t coordinate(int value)
+{
+    return static_cast<std::uint32_t>(value);
+}
+
+std::uint32_t length(int value)
+{
+    return static_cast<std::uint32_t>(std::max(1, value));
+}
+
+// WM_NORMAL_HINTS (ICCCM 4.1.2.3): 18 items, the first the flags of those that are given.
+constexpr std::uint32_t SizeHintsItems = 18;
+constexpr std::uint32_t ResizeIncrementGiven = 1U << 6;
+constexpr std::uint32_t BaseSizeGiven = 1U << 8;
+
+void dropResizeIncrement(xcb_connection_t *connection, xcb_window_t window)
+{
+    const auto reply = propertyOf(connection, window, XCB_ATOM_WM_NORMAL_HINTS,
+                                  XCB_ATOM_WM_SIZE_HINTS, SizeHintsItems);
+    if (!reply || xcb_get_property_value_length(reply.get()) !=
+                      static_cast<int>(SizeHintsItems * sizeof(std::uint32_t)))
+        return;
+    std::array<std::uint32_t, SizeHintsItems> hints{};
+    std::memcpy(hints.data(), xcb_get_property_value(reply.get()), sizeof hints);
+    if (!(hints[0] & ResizeIncrementGiven))
+        return;
+    // Qt gives the base size only with the increment.
+    hints[0] &= ~(ResizeIncrementGiven | BaseSizeGiven);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, SizeHintsItems, hints.data());
 }
 } // namespace
 
 void platform::moveInside(QWindow *window, QPoint topLeft)
 {
-    // Coordinates go out as 32-bit values that the server reads as signed 16-bit ones.
     configureInside(window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
-                    static_cast<std::uint32_t>(topLeft.x()),
-                    static_cast<std::uint32_t>(topLeft.y()));
+                    std::array{coordinate(topLeft.x()), coordinate(topLeft.y())});
+}
+
+void platform::placeInside(QWindow *window, const QRect &inside)
+{
+    configureInside(window,
+                    XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                        XCB_CONFIG_WINDOW_HEIGHT,
+                    std::array{coordinate(inside.x()), coordinate(inside.y()),
+                               length(inside.width()), length(inside.height())});
+}
+
+void platform::showWithoutResizeIncrement(QWindow *window, const std::function<void()> &show)
+{
+    xcb_connection_t *connection = connectionOf(window);
+    // Qt tells no increment at scale 1, and the window's own stays.
+    if (!connection || window->devicePixelRatio() == 1.0 || !window->sizeIncrement().isEmpty()) {
+        show();
+        return;
+    }
+    xcb_grab_server(connection);
+    show();
+    dropResizeIncrement(connection, static_cast<xcb_window_t>(window->winId()));
+    xcb_ungrab_server(connection);
+    xcb_flush(connection);
 }
 
 std::optional<QRect> platform::insideOnServer(QWindow *window)
@@ -321,8 +393,7 @@ std::optional<std::uint32_t> platform::parentOnServer(QWindow *window)
 void platform::resizeInside(QWindow *window, QSize size)
 {
     configureInside(window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                    static_cast<std::uint32_t>(std::max(1, size.width())),
-                    static_cast<std::uint32_t>(std::max(1, size.height())));
+                    std::array{length(size.width()), length(size.height())});
 }
 
 FramePlacement::FramePlacement(QWindow *window, std::function<void(Change)> placed)

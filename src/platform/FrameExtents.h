@@ -66,6 +66,15 @@ std::optional<QRect> insideOnServer(QWindow *window);
 // The window the X server has the window in now: a window manager's frame, or the root window.
 std::optional<std::uint32_t> parentOnServer(QWindow *window);
 void resizeInside(QWindow *window, QSize size);
+// Both at once, for a window not mapped yet: the inside exactly as given, in device pixels.
+void placeInside(QWindow *window, const QRect &inside);
+
+// Shows the window (show is what shows it) with no resize increment told to an X window manager
+// at a scale that is not 1, where Qt tells one logical pixel, rounded: 2 device pixels at 1.5,
+// over a base of -2, so that the manager gives the window even sizes only and never the one
+// asked for. Qt writes the hints as it maps the window; the server is held meanwhile, so that
+// the manager reads them only once they are written anew.
+void showWithoutResizeIncrement(QWindow *window, const std::function<void()> &show);
 
 } // namespace platform
 

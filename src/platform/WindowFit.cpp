@@ -76,7 +76,10 @@ void WindowFit::setVisible(bool visible, const std::function<void()> &create,
         else if (answer.silent)
             holdFirstPicture();
     }
-    show(visible);
+    if (firstShowing)
+        platform::showWithoutResizeIncrement(window->windowHandle(), [&] { show(visible); });
+    else
+        show(visible);
     // A frame that Qt draws itself (Wayland) is known once the window is shown, before its
     // first picture.
     if (firstShowing && !isOnX())
@@ -143,15 +146,18 @@ void WindowFit::placeInsideFrame(const QMargins &frame)
         return;
     const qreal ratio = window->windowHandle()->devicePixelRatio();
     const QPoint inside = platform::insideTopLeft(outerTopLeft(), frame, ratio);
-    const QSize size = platform::insideSize(inside, outerSize(), frame, ratio);
-    window->setGeometry(QRect(inside, size));
-    // Qt puts each edge at the device pixel nearest its logical place.
-    const auto device = [ratio](int logical) {
-        return static_cast<int>(std::lround(logical * ratio));
-    };
-    given = QRect(QPoint(device(inside.x()), device(inside.y())),
-                  QSize(device(inside.x() + size.width()) - device(inside.x()),
-                        device(inside.y() + size.height()) - device(inside.y())));
+    const QRect logical(inside, platform::insideSize(inside, outerSize(), frame, ratio));
+    window->setGeometry(logical);
+    // A hidden widget hands its geometry to its window only as it is shown, which would undo the
+    // exact one below; handed now, it is not handed again.
+    window->windowHandle()->setGeometry(logical);
+    // Qt's logical pixels reach only some device places and sizes at a scale that is not whole;
+    // the X server is asked for the inside that makes the outer one exactly.
+    const QSize outer = outerSizeInDevicePixels();
+    given = QRect(outerTopLeft() * ratio + QPoint(frame.left(), frame.top()),
+                  QSize(outer.width() - frame.left() - frame.right(),
+                        outer.height() - frame.top() - frame.bottom()));
+    platform::placeInside(window->windowHandle(), given);
     // Fitted already: a size given before the window manager's placement arrives stays.
     fitted = true;
 }

@@ -19,7 +19,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -67,13 +66,20 @@ int numberAfter(const QString &text, const QString &label)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-// The frame as the X window manager reports it; no sides where it reports none.
+// The frame as the X window manager reports it; no sides where it reports none. A stand-in may
+// report sides up to 2^32 - 1; no X window is larger than 65535 pixels, so a side beyond that is
+// taken as 65535, and the outer rectangle of any window with it still fits an int.
 QMargins frameOnX(WId window)
 {
     const auto extents = QRegularExpression(u"= (\\d+), (\\d+), (\\d+), (\\d+)"_s)
                              .match(outputOf(u"xprop"_s, {u"-id"_s, QString::number(window),
                                                           u"_NET_FRAME_EXTENTS"_s}));
-    const auto side = [&](int i) { return extents.hasMatch() ? extents.captured(i).toInt() : 0; };
+    const auto side = [&](int i) {
+        constexpr qint64 LargestX = 65535;
+        return extents.hasMatch()
+                   ? static_cast<int>(std::min(extents.captured(i).toLongLong(), LargestX))
+                   : 0;
+    };
     return {side(1), side(3), side(2), side(4)};
 }
 
@@ -219,16 +225,6 @@ void PlatformTest::opensSearchesAndClosesQuietly()
 }
 
 namespace {
-// How near a window edge or length, in device pixels, can come to the wanted one at all, from
-// what a whole logical number near the guess reaches.
-int bestMiss(int wanted, int guess, const std::function<int(int)> &reachedByLogical)
-{
-    int best = std::abs(reachedByLogical(guess) - wanted);
-    for (int logical = guess - 3; logical <= guess + 3; ++logical)
-        best = std::min(best, std::abs(reachedByLogical(logical) - wanted));
-    return best;
-}
-
 int device(int logical, qreal ratio)
 {
     return static_cast<int>(std::lround(logical * ratio));
@@ -373,38 +369,11 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
     }
 
     if (isX11()) {
-        // The frame's corner and its size as near the scaled layout as whole device pixels
-        // allow.
-        const auto outerFits = [&] {
-            const QMargins sides = frameOnX(id);
-            const QRect outer = outerRectOnX(id);
-            const QPoint inside = form.windowHandle()->position();
-            // Qt puts each edge of a window of whole logical pixels at the nearest device pixel.
-            const auto length = [&](int start, int wanted, int frame, int reached) {
-                const auto reach = [&](int l) {
-                    return device(start + l, ratio) - device(start, ratio) + frame;
-                };
-                const int guess = static_cast<int>((wanted - frame) / ratio);
-                return std::abs(reached - wanted) == bestMiss(wanted, guess, reach);
-            };
-            const auto edge = [&](int wanted, int side, int reached) {
-                const auto reach = [&](int l) { return device(l, ratio) - side; };
-                const int guess = static_cast<int>((wanted + side) / ratio);
-                return std::abs(reached - wanted) == bestMiss(wanted, guess, reach);
-            };
-            return length(inside.x(), device(398, ratio), sides.left() + sides.right(),
-                          outer.width()) &&
-                   length(inside.y(), device(300, ratio), sides.top() + sides.bottom(),
-                          outer.height()) &&
-                   edge(placeOnX.x(), sides.left(), outer.x()) &&
-                   edge(placeOnX.y(), sides.top(), outer.y());
-        };
-        QTRY_VERIFY2_WITH_TIMEOUT(outerFits(),
-                                  qPrintable(QDebug::toString(outerRectOnX(id)) + u" frame "_s +
-                                             QDebug::toString(frameOnX(id))),
+        // The frame's corner and its size exactly the scaled layout's, in device pixels, at any
+        // scale.
+        QTRY_COMPARE_WITH_TIMEOUT(outerRectOnX(id),
+                                  QRect(placeOnX, QSize(device(398, ratio), device(300, ratio))),
                                   WindowManagerMs);
-        if (ratio == 1)
-            QCOMPARE(outerRectOnX(id), QRect(place, QSize(398, 300)));
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(form.frameGeometry().size(), QSize(398, 300), WindowManagerMs);
     }

@@ -3,10 +3,12 @@
 # Runs the platform test in a real X server (xcb), also in one of 8-bit colour (xcb_8bit); in one
 # under a window manager that frames the window on top only (metacity, as GNOME on X) or on
 # every side (openbox, also at the scales openbox_1.25, openbox_1.5 and openbox_2), under
-# metacity made to tell the frame only once it has framed the window (metacity_late), under kwin
+# metacity made to tell the frame only once it has framed the window (metacity_late, also at scale
+# 1.5: metacity_late_1.5), under kwin
 # on X (kwin), or under metacity on a screen smaller than the window (metacity_small); under a
 # stand-in window manager that answers the frame request badly (answer_huge, answer_tall_title,
-# answer_no_inside, answer_overflow: sides that make no sense; answer_small_title,
+# answer_no_inside, answer_overflow: sides that make no sense; answer_overflow_scaled: the same
+# at scale 1.5, in extents of 5 items, of which Qt itself reads the first four; answer_small_title,
 # answer_small_sides: sides that leave no inside on a 160x120 screen, though they would on a
 # larger one; answer_five_sides, answer_many_sides: extents of 5 and 1,000 items; answer_gone:
 # killed, its check window gone; answer_silent: never answers and frames the window as it maps
@@ -79,6 +81,7 @@ metacity | openbox | openbox_* | metacity_* | kwin | kwin_* | answer_*)
     frame=all
     case "$platform" in
     metacity | metacity_late | metacity_small) wm=(metacity) frame=top ;;
+    metacity_late_*) wm=(metacity) frame=top && export QT_SCALE_FACTOR="${platform#metacity_late_}" ;;
     metacity_replaced) wm=(metacity) frame=top && export ACHTDAMEN_TEST_REPLACE_WITH=openbox ;;
     openbox) wm=(openbox) ;;
     openbox_replaced) wm=(openbox) && export ACHTDAMEN_TEST_REPLACE_WITH=metacity ;;
@@ -102,6 +105,10 @@ metacity | openbox | openbox_* | metacity_* | kwin | kwin_* | answer_*)
     answer_tall_title) wm=(/usr/bin/python3 "$stand_in" answer 0,0,5000,0) frame=ignored ;;
     answer_no_inside) wm=(/usr/bin/python3 "$stand_in" answer 200,200,0,0) frame=ignored ;;
     answer_overflow) wm=(/usr/bin/python3 "$stand_in" answer 0x7fffffff,0x7fffffff,0x7fffffff,0x7fffffff) frame=ignored ;;
+    answer_overflow_scaled)
+        wm=(/usr/bin/python3 "$stand_in" answer 0x7fffffff,0x7fffffff,0x7fffffff,0x7fffffff,0) frame=ignored
+        export QT_SCALE_FACTOR=1.5
+        ;;
     answer_small_title) wm=(/usr/bin/python3 "$stand_in" answer 0,0,119,0) frame=ignored ;;
     answer_small_sides) wm=(/usr/bin/python3 "$stand_in" answer 100,100,0,0) frame=ignored ;;
     answer_five_sides) wm=(/usr/bin/python3 "$stand_in" answer 4,4,24,4,9) frame=ignored ;;
@@ -116,7 +123,7 @@ metacity | openbox | openbox_* | metacity_* | kwin | kwin_* | answer_*)
     # The gone stand-in ends at once; the others take the screen before they say they are up.
     [ "$platform" = answer_gone ] && { wait "${session_pids[-1]}" || true; unset 'session_pids[-1]'; }
     case "$platform" in
-    metacity_late) export ACHTDAMEN_TEST_WITHDRAW_REQUEST=1 ACHTDAMEN_TEST_FRAME_LATE=1 ;;
+    metacity_late | metacity_late_*) export ACHTDAMEN_TEST_WITHDRAW_REQUEST=1 ACHTDAMEN_TEST_FRAME_LATE=1 ;;
     kwin) export ACHTDAMEN_TEST_FRAME_LATE=1 ACHTDAMEN_TEST_OPENINGS=5 ;;
     kwin_order) export ACHTDAMEN_TEST_FRAME_LATE=1 ;;
     # The rule sets the outer size: 600x450 with kwin's 41 px title bar.
