@@ -293,7 +293,9 @@ std::optional<Narration::Phrase> Narration::phraseOfNewsThatMatters(std::uint32_
     if (conflictsBefore > 0)
         whole << u"%1 %2, %3"_s.arg(conflictsBefore)
                      .arg(conflictsBefore == 1 ? u"Konflikt"_s : u"Konflikte"_s, full);
-    whole << full << accessibility::newsInWords(news, Wording::Short);
+    whole << full << accessibility::newsInWords(news, Wording::Short)
+          << accessibility::newsInWords(news, Wording::Least);
+    whole.removeDuplicates();
     QStringList summed;
     QStringList summary;
     const auto resumesAt = [](const SearchNews &n) {
@@ -415,14 +417,18 @@ QString Narration::statusText() const
 {
     if (latest == Latest::Nothing)
         return u"Noch kein Zug"_s;
-    // The position first, then how the search got there, then the count: short enough to be
-    // heard in a breath with all eight queens.
+    // The position first, then what the search did last, then the count; no pauses between,
+    // so that it is heard in a breath with all eight queens. The latest queen's row is in the
+    // rows already.
     QString happened;
     switch (latest) {
     case Latest::Nothing:
         break;
     case Latest::News:
-        happened = accessibility::newsInWords(latestNews, Wording::Short);
+        happened = latestNews.kind == SearchNews::Kind::Free ? u"frei"_s
+                   : latestNews.kind == SearchNews::Kind::Conflict
+                       ? u"Konflikt mit %1"_s.arg(latestNews.attacked)
+                       : accessibility::newsInWords(latestNews, Wording::Least);
         break;
     case Latest::Solution:
         happened = u"Lösung %1"_s.arg(solution);
@@ -431,5 +437,5 @@ QString Narration::statusText() const
         happened = u"abgebrochen"_s;
         break;
     }
-    return QStringList{rowsInWords(position), happened, u"Zug %1"_s.arg(moves)}.join(u", "_s);
+    return QStringList{rowsInWords(position), happened, u"Zug %1"_s.arg(moves)}.join(u' ');
 }

@@ -371,11 +371,10 @@ void AccessibilityTest::theStatusBarTellsTheState_data()
     QTest::addColumn<QString>("status");
     // What matters first: the rows by column, the latest move or backtrack, the count.
     QTest::newRow("before Start") << 0 << u"Noch kein Zug"_s;
-    QTest::newRow("a free row") << 11 << u"Zeilen 1 3 5 2, 4 auf 2 frei, Zug 11"_s;
+    QTest::newRow("a free row") << 11 << u"Zeilen 1 3 5 2 frei Zug 11"_s;
     // The queen tried stands on the board, with the queen it attacks.
-    QTest::newRow("a trial with a conflict")
-        << 12 << u"Zeilen 1 3 5 2 1, 5 auf 1 Konflikt mit 1, Zug 12"_s;
-    QTest::newRow("the first solution") << -1 << u"Zeilen 1 5 8 6 3 7 2 4, Lösung 1, Zug 876"_s;
+    QTest::newRow("a trial with a conflict") << 12 << u"Zeilen 1 3 5 2 1 Konflikt mit 1 Zug 12"_s;
+    QTest::newRow("the first solution") << -1 << u"Zeilen 1 5 8 6 3 7 2 4 Lösung 1 Zug 876"_s;
 }
 
 void AccessibilityTest::theStatusBarTellsTheState()
@@ -405,7 +404,7 @@ void AccessibilityTest::aSolutionSaysWhichOfThe92()
     fixture.pressStart();
     QCOMPARE(rowsOf(Stellung), u"16837425"_s);
     QVERIFY2(lastSaid(form).startsWith(u"Lösung 2 von 92 nach "_s), qPrintable(lastSaid(form)));
-    QVERIFY(hiddenChildSays(form, QAccessible::StatusBar).contains(u", Lösung 2, "_s));
+    QVERIFY(hiddenChildSays(form, QAccessible::StatusBar).contains(u" Lösung 2 Zug "_s));
 }
 
 void AccessibilityTest::theMoveTimeFieldTellsItsRangeAndWhatItReads_data()
@@ -625,8 +624,8 @@ void AccessibilityTest::everyPhraseIsSaidInTheSearchsOrder()
     const QString conflict =
         u"(Spalte [2-8] Zeile [1-8] Konflikt mit Spalte [1-7]|[2-8] auf [1-8] Konflikt mit [1-7])"_s;
     const QString backtrack =
-        u"(Spalte [1-8]( und [1-8])* ohne freie Zeile|[1-8]( und [1-8])* gesperrt), "
-        u"(zurück zu [1-7]|von vorn)"_s;
+        u"(Spalte [1-8]( und [1-8])* ohne freie Zeile, (zurück zu [1-7]|von vorn)|"
+        u"[1-8]( und [1-8])* gesperrt(, (zurück zu [1-7]|von vorn))?)"_s;
     const QString summary = u"(\\d+ Konflikte?|zurück bis [1-7]|von vorn)"_s;
     const QString item = u"(%1|%2|%3|%4)"_s.arg(free, conflict, backtrack, summary);
     const QList<std::pair<const char *, QRegularExpression>> kinds{
