@@ -316,22 +316,24 @@ std::optional<Narration::Phrase> Narration::phraseOfNewsThatMatters(std::uint32_
     summed << summary.join(u", "_s);
 
     // Best ended before the next such news, else soon enough after it to leave that its time;
-    // the whole before a summary. Should nothing fit, the shortest still goes out if the stop,
-    // which may come with that news, is not held up long.
+    // the whole before a summary.
     const std::uint32_t next = nextNewsThatMattersAt();
     const std::int64_t room = msLeftUntil(next, now);
     const std::int64_t moreRoom = msLeftUntil(next + ticksOf(NewsLagMs), now);
     // A stop comes only with a placement in the last column, or a move later at the earliest.
     const std::uint32_t stop = nextNewsIsSolution() ? next : next + ticksOf(moveTimeMs);
     const std::int64_t mostRoom = msLeftUntil(stop + ticksOf(StopLagMs), now);
-    for (const QStringList &candidates : {whole, summed}) {
+    const auto firstThatFits = [&](const QStringList &candidates) -> QString {
         for (const std::int64_t ms : {room, moreRoom}) {
             for (const QString &candidate : candidates) {
                 if (speakingMs(candidate) <= ms)
-                    return Phrase{candidate, covered};
+                    return candidate;
             }
         }
-    }
+        return {};
+    };
+    if (const QString whole1 = firstThatFits(whole); !whole1.isEmpty())
+        return Phrase{whole1, covered};
     // Said with the next news, if that comes before this one is late.
     const std::uint32_t heardFrom =
         before(news.first().at, focusSaidAt) ? focusSaidAt : news.first().at;
@@ -339,16 +341,27 @@ std::optional<Narration::Phrase> Narration::phraseOfNewsThatMatters(std::uint32_
         room <= NewsLagMs && msLeftUntil(heardFrom + ticksOf(NewsLagMs), now) >= room;
     if (waitingPays)
         return std::nullopt;
-    // Faster than a listener can follow: the shortest that leaves nothing out, else the
-    // shortest summary, else only the latest that matters.
-    for (const QStringList &candidates : {whole, summed, summary}) {
-        const auto shortest = std::min_element(
-            candidates.begin(), candidates.end(),
-            [this](const QString &a, const QString &b) { return speakingMs(a) < speakingMs(b); });
-        if (shortest != candidates.end() && speakingMs(*shortest) <= mostRoom)
-            return Phrase{*shortest, covered};
+    // Nothing is left out while the stop, which may come with that news, would not wait long.
+    if (const QString least = shortestOf(whole); speakingMs(least) <= mostRoom)
+        return Phrase{least, covered};
+    if (const QString summed1 = firstThatFits(summed); !summed1.isEmpty())
+        return Phrase{summed1, covered};
+    // Faster than a listener can follow: the shortest summary, else only the latest that
+    // matters.
+    for (const QStringList &candidates : {summed, summary}) {
+        if (const QString least = shortestOf(candidates);
+            !least.isEmpty() && speakingMs(least) <= mostRoom)
+            return Phrase{least, covered};
     }
     return std::nullopt;
+}
+
+QString Narration::shortestOf(const QStringList &phrases) const
+{
+    const auto shortest = std::min_element(
+        phrases.begin(), phrases.end(),
+        [this](const QString &a, const QString &b) { return speakingMs(a) < speakingMs(b); });
+    return shortest == phrases.end() ? QString() : *shortest;
 }
 
 std::optional<Narration::Phrase> Narration::phraseOfConflict(std::uint32_t now) const
@@ -431,7 +444,8 @@ QString Narration::statusText() const
                        : accessibility::newsInWords(latestNews, Wording::Least);
         break;
     case Latest::Solution:
-        happened = u"Lösung %1"_s.arg(solution);
+        // Which of the 92 is the stop's phrase's to say: the status bar would take too long.
+        happened = u"Lösung"_s;
         break;
     case Latest::Abort:
         happened = u"abgebrochen"_s;
