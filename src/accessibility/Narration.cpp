@@ -105,10 +105,9 @@ void Narration::searchStarted(std::uint32_t now)
     lowestResumeLeftOut = BoardSize + 1;
     unsayable = false;
     conflictsLeftOut = 0;
-    const std::uint32_t focusSaid = now + ticksOf(speakingMs(FocusAnnouncement));
-    focusSaidAt = focusSaid;
-    if (speechIsFree(now) || before(speechFreeAt, focusSaid))
-        speechFreeAt = focusSaid;
+    // The reader cuts what it was saying to say where the focus went.
+    focusSaidAt = now + ticksOf(speakingMs(FocusAnnouncement));
+    speechFreeAt = focusSaidAt;
     speechFreeAtKnown = true;
 }
 
@@ -181,9 +180,8 @@ void Narration::stopRequested(std::uint32_t now)
     const int column = common::queenCount(position);
     if (column == 0)
         return;
-    // The reader first says where the focus went, Start, now "weiter".
-    const std::uint32_t focusSaid =
-        (speechIsFree(now) ? now : speechFreeAt) + ticksOf(speakingMs(AbortFocusAnnouncement));
+    // The reader cuts what it was saying to say where the focus went: Start, now "weiter".
+    const std::uint32_t focusSaid = now + ticksOf(speakingMs(AbortFocusAnnouncement));
     speechFreeAt = focusSaid;
     speechFreeAtKnown = true;
     // Unless the stop comes first: its phrase says it all, and must not wait.

@@ -621,7 +621,8 @@ void AccessibilityTest::everyPhraseIsSaidInTheSearchsOrder()
         phrases.note();
     }
 
-    // Every phrase is made of the narration's items, joined by commas.
+    // Every phrase is made of the narration's items, joined by commas; at 1000 ms and the
+    // default rate no backtrack needs to be summed up.
     const QString free = u"(Spalte [1-7] Zeile [1-8]|[1-7] auf [1-8]) frei"_s;
     const QString conflict =
         u"(Spalte [2-8] Zeile [1-8] Konflikt mit Spalte [1-7]|[2-8] auf [1-8] Konflikt mit [1-7])"_s;
@@ -634,7 +635,6 @@ void AccessibilityTest::everyPhraseIsSaidInTheSearchsOrder()
         {"a conflict", QRegularExpression(u"^%1$"_s.arg(conflict))},
         {"several backtracks at once", QRegularExpression(u"(Spalte|gesperrt).* und "_s)},
         {"a backtrack", QRegularExpression(u"^(\\d+ Konflikte?, )?%1(, .*)?$"_s.arg(backtrack))},
-        {"a summary", QRegularExpression(u"(zurück bis [1-7]|von vorn)"_s)},
         {"phrases of the narration's items", QRegularExpression(u"^%1(, %1)*$"_s.arg(item))},
         {"a solution", QRegularExpression(u"^Lösung \\d+ von 92 nach \\d+ Zügen, Zeilen"
                                           u"( [1-8]){8}$"_s)}};
