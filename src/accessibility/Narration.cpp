@@ -318,8 +318,13 @@ std::optional<Narration::Phrase> Narration::phraseOfNewsThatMatters(std::uint32_
     const std::uint32_t next = nextNewsThatMattersAt();
     const std::int64_t room = msLeftUntil(next, now);
     const std::int64_t moreRoom = msLeftUntil(next + ticksOf(NewsLagMs), now);
-    // A stop comes only with a placement in the last column, or a move later at the earliest.
-    const std::uint32_t stop = nextNewsIsSolution() ? next : next + ticksOf(moveTimeMs);
+    // A stop comes only with the eighth queen placed: with the next news at the earliest, and a
+    // move later for each queen still missing after it.
+    const int standing =
+        common::queenCount(position) - (latestMove.kind == SearchNews::Kind::Conflict ? 1 : 0);
+    const int missingAfterNext = nextNewsIsSolution() ? 0 : std::max(1, BoardSize - standing - 1);
+    const std::uint32_t stop =
+        next + ticksOf(static_cast<std::int64_t>(missingAfterNext) * moveTimeMs);
     const std::int64_t mostRoom = msLeftUntil(stop + ticksOf(StopLagMs), now);
     const auto firstThatFits = [&](const QStringList &candidates) -> QString {
         for (const std::int64_t ms : {room, moreRoom}) {
@@ -344,12 +349,13 @@ std::optional<Narration::Phrase> Narration::phraseOfNewsThatMatters(std::uint32_
         return Phrase{least, covered};
     if (const QString summed1 = firstThatFits(summed); !summed1.isEmpty())
         return Phrase{summed1, covered};
-    // Faster than a listener can follow: the shortest summary, else only the latest that
-    // matters.
-    for (const QStringList &candidates : {summed, summary}) {
-        if (const QString least = shortestOf(candidates);
-            !least.isEmpty() && speakingMs(least) <= mostRoom)
-            return Phrase{least, covered};
+    // Faster than a listener can follow: the shortest summary, else the latest placement,
+    // which shows where the search went back to, else how far it went back.
+    if (const QString least = shortestOf(summed); !least.isEmpty() && speakingMs(least) <= mostRoom)
+        return Phrase{least, covered};
+    for (auto one = summary.crbegin(); one != summary.crend(); ++one) {
+        if (speakingMs(*one) <= mostRoom)
+            return Phrase{*one, covered};
     }
     return std::nullopt;
 }
