@@ -326,10 +326,12 @@ std::optional<Narration::Phrase> Narration::phraseOfNewsThatMatters(std::uint32_
     const std::uint32_t stop =
         next + ticksOf(static_cast<std::int64_t>(missingAfterNext) * moveTimeMs);
     const std::int64_t mostRoom = msLeftUntil(stop + ticksOf(StopLagMs), now);
+    // The conflicts' count only where it holds up nothing.
     const auto firstThatFits = [&](const QStringList &candidates) -> QString {
         for (const std::int64_t ms : {room, moreRoom}) {
             for (const QString &candidate : candidates) {
-                if (speakingMs(candidate) <= ms)
+                const bool extra = candidate.contains(u"Konflikt"_s) && ms == moreRoom;
+                if (!extra && speakingMs(candidate) <= ms)
                     return candidate;
             }
         }

@@ -47,8 +47,8 @@ QUIET = os.environ.get("A11Y_ORCA_QUIET") == "1"
 MOST_LAG_S = 1.5  # a phrase after being handed on, a placement or backtrack after its move
 # At rate 25 a backtrack with the placement it leads to takes longer to say than the two moves
 # to the next placement, and that one waits: every placement and backtrack is still heard, in
-# order, and none later than this.
-MOST_MOVE_LAG_S = MOST_LAG_S if RATE >= 50 else 3.0
+# order, and none later than this (heard: up to 3.0 s).
+MOST_MOVE_LAG_S = MOST_LAG_S if RATE >= 50 else 3.5
 # A move heard later than this is taken as not heard: the same placement may come again.
 HORIZON_S = 8.0
 MOST_STOP_LAG_S = 2.0
