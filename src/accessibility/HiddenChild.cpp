@@ -51,6 +51,8 @@ public:
     }
     int childCount() const override
     {
+        if (childrenAsked)
+            childrenAsked();
         return owner ? static_cast<int>(heldBy(owner, this).size()) : 0;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
@@ -63,13 +65,8 @@ public:
         return type == QAccessible::Name && owner ? nameNow() : QString();
     }
     void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override
-    {
-        if (lookedAt)
-            lookedAt();
-        return {};
-    }
-    void setOnLookedAt(std::function<void()> onLookedAt) { lookedAt = std::move(onLookedAt); }
+    QRect rect() const override { return {}; }
+    void setOnChildrenAsked(std::function<void()> onAsked) { childrenAsked = std::move(onAsked); }
     QAccessible::Role role() const override { return ownRole; }
     QAccessible::Role holderRole() const { return insideRole; }
     // Shown, as far as a reader can tell, so that it is read; it only has no place.
@@ -80,7 +77,7 @@ private:
     const QAccessible::Role ownRole;
     const QAccessible::Role insideRole;
     const std::function<QString()> nameNow;
-    std::function<void()> lookedAt;
+    std::function<void()> childrenAsked;
 };
 
 QList<HiddenAccessible *> allOf(const QWidget *window)
@@ -124,10 +121,10 @@ HiddenChild::HiddenChild(QWidget *window, QAccessible::Role role, std::function<
     window->setProperty(HiddenChildrenProperty, QVariant::fromValue(idsOf(window) << id));
 }
 
-void HiddenChild::setOnLookedAt(std::function<void()> onLookedAt)
+void HiddenChild::setOnChildrenAsked(std::function<void()> onAsked)
 {
     if (auto *child = static_cast<HiddenAccessible *>(accessible()))
-        child->setOnLookedAt(std::move(onLookedAt));
+        child->setOnChildrenAsked(std::move(onAsked));
 }
 
 HiddenChild::~HiddenChild()

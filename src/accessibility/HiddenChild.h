@@ -24,9 +24,10 @@ public:
     HiddenChild(const HiddenChild &) = delete;
     HiddenChild &operator=(const HiddenChild &) = delete;
 
-    // Called when a reader asks where the child is, which it does when it reads the child out
-    // (Orca asks so of a status bar it presents); the program itself never asks.
-    void setOnLookedAt(std::function<void()> onLookedAt);
+    // Called when a reader asks how many children the child has, which it does as it reads the
+    // child out: Orca looks for the items of a status bar it presents. Neither the program nor
+    // Qt's bridge asks it otherwise.
+    void setOnChildrenAsked(std::function<void()> onAsked);
 
     // Null once the window is gone.
     QAccessibleInterface *accessible() const;

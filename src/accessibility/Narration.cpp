@@ -105,10 +105,9 @@ void Narration::searchStarted(std::uint32_t now)
     lowestResumeLeftOut = BoardSize + 1;
     unsayable = false;
     conflictsLeftOut = 0;
-    const std::uint32_t focusSaid = now + ticksOf(speakingMs(FocusAnnouncement));
-    focusSaidAt = focusSaid;
-    if (speechIsFree(now) || before(speechFreeAt, focusSaid))
-        speechFreeAt = focusSaid;
+    // The reader cuts what it was saying to say where the focus went.
+    focusSaidAt = now + ticksOf(speakingMs(FocusAnnouncement));
+    speechFreeAt = focusSaidAt;
     speechFreeAtKnown = true;
 }
 
@@ -181,9 +180,8 @@ void Narration::stopRequested(std::uint32_t now)
     const int column = common::queenCount(position);
     if (column == 0)
         return;
-    // The reader first says where the focus went, Start, now "weiter".
-    const std::uint32_t focusSaid =
-        (speechIsFree(now) ? now : speechFreeAt) + ticksOf(speakingMs(AbortFocusAnnouncement));
+    // The reader cuts what it was saying to say where the focus went: Start, now "weiter".
+    const std::uint32_t focusSaid = now + ticksOf(speakingMs(AbortFocusAnnouncement));
     speechFreeAt = focusSaid;
     speechFreeAtKnown = true;
     // Unless the stop comes first: its phrase says it all, and must not wait.
@@ -293,7 +291,9 @@ std::optional<Narration::Phrase> Narration::phraseOfNewsThatMatters(std::uint32_
     if (conflictsBefore > 0)
         whole << u"%1 %2, %3"_s.arg(conflictsBefore)
                      .arg(conflictsBefore == 1 ? u"Konflikt"_s : u"Konflikte"_s, full);
-    whole << full << accessibility::newsInWords(news, Wording::Short);
+    whole << full << accessibility::newsInWords(news, Wording::Short)
+          << accessibility::newsInWords(news, Wording::Least);
+    whole.removeDuplicates();
     QStringList summed;
     QStringList summary;
     const auto resumesAt = [](const SearchNews &n) {
@@ -314,22 +314,31 @@ std::optional<Narration::Phrase> Narration::phraseOfNewsThatMatters(std::uint32_
     summed << summary.join(u", "_s);
 
     // Best ended before the next such news, else soon enough after it to leave that its time;
-    // the whole before a summary. Should nothing fit, the shortest still goes out if the stop,
-    // which may come with that news, is not held up long.
+    // the whole before a summary.
     const std::uint32_t next = nextNewsThatMattersAt();
     const std::int64_t room = msLeftUntil(next, now);
     const std::int64_t moreRoom = msLeftUntil(next + ticksOf(NewsLagMs), now);
-    // A stop comes only with a placement in the last column, or a move later at the earliest.
-    const std::uint32_t stop = nextNewsIsSolution() ? next : next + ticksOf(moveTimeMs);
+    // A stop comes only with the eighth queen placed: with the next news at the earliest, and a
+    // move later for each queen still missing after it.
+    const int standing =
+        common::queenCount(position) - (latestMove.kind == SearchNews::Kind::Conflict ? 1 : 0);
+    const int missingAfterNext = nextNewsIsSolution() ? 0 : std::max(1, BoardSize - standing - 1);
+    const std::uint32_t stop =
+        next + ticksOf(static_cast<std::int64_t>(missingAfterNext) * moveTimeMs);
     const std::int64_t mostRoom = msLeftUntil(stop + ticksOf(StopLagMs), now);
-    for (const QStringList &candidates : {whole, summed}) {
+    // The conflicts' count only where it holds up nothing.
+    const auto firstThatFits = [&](const QStringList &candidates) -> QString {
         for (const std::int64_t ms : {room, moreRoom}) {
             for (const QString &candidate : candidates) {
-                if (speakingMs(candidate) <= ms)
-                    return Phrase{candidate, covered};
+                const bool extra = candidate.contains(u"Konflikt"_s) && ms == moreRoom;
+                if (!extra && speakingMs(candidate) <= ms)
+                    return candidate;
             }
         }
-    }
+        return {};
+    };
+    if (const QString whole1 = firstThatFits(whole); !whole1.isEmpty())
+        return Phrase{whole1, covered};
     // Said with the next news, if that comes before this one is late.
     const std::uint32_t heardFrom =
         before(news.first().at, focusSaidAt) ? focusSaidAt : news.first().at;
@@ -337,16 +346,28 @@ std::optional<Narration::Phrase> Narration::phraseOfNewsThatMatters(std::uint32_
         room <= NewsLagMs && msLeftUntil(heardFrom + ticksOf(NewsLagMs), now) >= room;
     if (waitingPays)
         return std::nullopt;
-    // Faster than a listener can follow: the shortest that leaves nothing out, else the
-    // shortest summary, else only the latest that matters.
-    for (const QStringList &candidates : {whole, summed, summary}) {
-        const auto shortest = std::min_element(
-            candidates.begin(), candidates.end(),
-            [this](const QString &a, const QString &b) { return speakingMs(a) < speakingMs(b); });
-        if (shortest != candidates.end() && speakingMs(*shortest) <= mostRoom)
-            return Phrase{*shortest, covered};
+    // Nothing is left out while the stop, which may come with that news, would not wait long.
+    if (const QString least = shortestOf(whole); speakingMs(least) <= mostRoom)
+        return Phrase{least, covered};
+    if (const QString summed1 = firstThatFits(summed); !summed1.isEmpty())
+        return Phrase{summed1, covered};
+    // Faster than a listener can follow: the shortest summary, else the latest placement,
+    // which shows where the search went back to, else how far it went back.
+    if (const QString least = shortestOf(summed); !least.isEmpty() && speakingMs(least) <= mostRoom)
+        return Phrase{least, covered};
+    for (auto one = summary.crbegin(); one != summary.crend(); ++one) {
+        if (speakingMs(*one) <= mostRoom)
+            return Phrase{*one, covered};
     }
     return std::nullopt;
+}
+
+QString Narration::shortestOf(const QStringList &phrases) const
+{
+    const auto shortest = std::min_element(
+        phrases.begin(), phrases.end(),
+        [this](const QString &a, const QString &b) { return speakingMs(a) < speakingMs(b); });
+    return shortest == phrases.end() ? QString() : *shortest;
 }
 
 std::optional<Narration::Phrase> Narration::phraseOfConflict(std::uint32_t now) const
@@ -415,21 +436,26 @@ QString Narration::statusText() const
 {
     if (latest == Latest::Nothing)
         return u"Noch kein Zug"_s;
-    // The position first, then how the search got there, then the count: short enough to be
-    // heard in a breath with all eight queens.
+    // The position first, then what the search did last, then the count; no pauses between,
+    // so that it is heard in a breath with all eight queens. The latest queen's row is in the
+    // rows already.
     QString happened;
     switch (latest) {
     case Latest::Nothing:
         break;
     case Latest::News:
-        happened = accessibility::newsInWords(latestNews, Wording::Short);
+        happened = latestNews.kind == SearchNews::Kind::Free ? u"frei"_s
+                   : latestNews.kind == SearchNews::Kind::Conflict
+                       ? u"Konflikt mit %1"_s.arg(latestNews.attacked)
+                       : accessibility::newsInWords(latestNews, Wording::Least);
         break;
     case Latest::Solution:
-        happened = u"Lösung %1"_s.arg(solution);
+        // Which of the 92 is the stop's phrase's to say: the status bar would take too long.
+        happened = u"Lösung"_s;
         break;
     case Latest::Abort:
         happened = u"abgebrochen"_s;
         break;
     }
-    return QStringList{rowsInWords(position), happened, u"Zug %1"_s.arg(moves)}.join(u", "_s);
+    return QStringList{rowsInWords(position), happened, u"Zug %1"_s.arg(moves)}.join(u' ');
 }

@@ -74,6 +74,7 @@ private:
     std::optional<Phrase> nextPhrase(std::uint32_t now) const;
     std::optional<Phrase> phraseOfNewsThatMatters(std::uint32_t now) const;
     std::optional<Phrase> phraseOfConflict(std::uint32_t now) const;
+    QString shortestOf(const QStringList &phrases) const;
     // When the search will next place a queen free or leave a column, by the rules.
     std::uint32_t nextNewsThatMattersAt() const;
     bool nextNewsIsSolution() const;

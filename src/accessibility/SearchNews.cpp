@@ -18,16 +18,22 @@ QString columnsInWords(const QList<int> &columns)
 QString backtrackInWords(const accessibility::SearchNews &news, accessibility::Wording wording)
 {
     const bool full = wording == accessibility::Wording::Full;
-    const QString left = full ? u"Spalte %1 ohne freie Zeile"_s : u"%1 gesperrt"_s;
+    const QString left = (full ? u"Spalte %1 ohne freie Zeile"_s : u"%1 gesperrt"_s)
+                             .arg(columnsInWords(news.columns));
     const int resumesAt = news.resumesAt();
-    const QString then = resumesAt == 0 ? u"von vorn"_s : u"zurück zu %1"_s.arg(resumesAt);
-    return left.arg(columnsInWords(news.columns)) + u", "_s + then;
+    // Starting over is news of its own, and said even at the least.
+    if (resumesAt == 0)
+        return left + u", von vorn"_s;
+    if (wording == accessibility::Wording::Least)
+        return left;
+    return left + u", zurück zu %1"_s.arg(resumesAt);
 }
 
 } // namespace
 
 QString accessibility::newsInWords(const SearchNews &news, Wording wording)
 {
+    // A placement or conflict is said no shorter than short.
     const bool full = wording == Wording::Full;
     const int column = news.columns.value(0);
     switch (news.kind) {

@@ -30,12 +30,13 @@ struct SearchNews
     bool matters() const { return kind != Kind::Conflict; }
 };
 
-// How much a phrase may take to say: in full, or as short as a listener can still follow.
-enum class Wording { Full, Short };
+// How much a phrase may take to say: in full, shorter, or as short as a listener can still
+// follow (a backtrack as its reason alone: where the search goes back follows from the rules).
+enum class Wording { Full, Short, Least };
 
 // "Spalte 4 Zeile 8 frei", "4 auf 8 frei"; "Spalte 2 Zeile 2 Konflikt mit Spalte 1",
 // "2 auf 2 Konflikt mit 1"; "Spalte 6 und 5 ohne freie Zeile, zurück zu 4",
-// "6 und 5 gesperrt, zurück zu 4".
+// "6 und 5 gesperrt, zurück zu 4", "6 und 5 gesperrt".
 QString newsInWords(const SearchNews &news, Wording wording);
 // Several news in one phrase, in the order they happened.
 QString newsInWords(const QList<SearchNews> &news, Wording wording);

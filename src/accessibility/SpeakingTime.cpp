@@ -39,10 +39,12 @@ constexpr std::array<Calibration, 6> Calibrations{{
     {100, 6, 23.1, 0},
 }};
 // From the notification to the first sound: Orca's turn, speech-dispatcher's and the sound
-// server's, on a loaded desktop.
-constexpr double HandingOnMs = 300;
-// The fit's largest shortfall, and a loaded machine's slower playing.
-constexpr double SpareFactor = 1.1;
+// server's; heard at most 0.05 s once speech is free, and more on a loaded desktop.
+constexpr double HandingOnMs = 150;
+// Heard with Orca at rates 25, 50 and 85, phrases took a median of 1.0 times the fit and at
+// most 1.16 times (1.29 for the shortest at 85); a little to spare keeps the error of one
+// phrase from being added to the next.
+constexpr double SpareFactor = 1.05;
 
 const std::array<QString, 20> Ones{u"null"_s,     u"eins"_s,     u"zwei"_s,     u"drei"_s,
                                    u"vier"_s,     u"fünf"_s,     u"sechs"_s,    u"sieben"_s,

@@ -13,7 +13,7 @@ public:
 
     QString text() const { return child.name(); }
     // Called when a reader reads the status bar out.
-    void setOnRead(std::function<void()> onRead) { child.setOnLookedAt(std::move(onRead)); }
+    void setOnRead(std::function<void()> onRead) { child.setOnChildrenAsked(std::move(onRead)); }
     // Tells a reader that the text changed, if it did since it was last told.
     void bringUpToDate();
 

@@ -184,7 +184,8 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
     // With a phrase every few seconds, the search is heard all along, backtracks too.
     if (moveTime > 0) {
         const qsizetype backtracks = std::count_if(said.begin(), said.end(), [](const Phrase &p) {
-            return p.text.startsWith(u"zurück"_s);
+            return p.text.contains(u"gesperrt"_s) || p.text.contains(u"ohne freie Zeile"_s) ||
+                   p.text.contains(u"zurück"_s);
         });
         QVERIFY2(
             said.size() > seconds / 6 && backtracks > said.size() / 10,

@@ -45,6 +45,10 @@ RATE = int(os.environ.get("A11Y_ORCA_RATE") or 50)
 QUIET = os.environ.get("A11Y_ORCA_QUIET") == "1"
 
 MOST_LAG_S = 1.5  # a phrase after being handed on, a placement or backtrack after its move
+# At rate 25 a backtrack with the placement it leads to takes longer to say than the two moves
+# to the next placement, and that one waits: every placement and backtrack is still heard, in
+# order, and none later than this (heard: up to 3.0 s).
+MOST_MOVE_LAG_S = MOST_LAG_S if RATE >= 50 else 3.5
 # A move heard later than this is taken as not heard: the same placement may come again.
 HORIZON_S = 8.0
 MOST_STOP_LAG_S = 2.0
@@ -503,8 +507,8 @@ class Part:
         return answer.ended if answer else key_at + 0.5
 
     def check_every_move_heard(self, since, until, heard_from=None):
-        """Each move in [since, until] heard in order, within 1.5 s of the move, or of
-        heard_from for the moves before it."""
+        """Each move in [since, until] heard in order, within MOST_MOVE_LAG_S of the move, or
+        of heard_from for the moves before it."""
         self.records.refresh()
         events = self.logged_events(since, until)
         if not self.check("moves recorded", bool(events),
@@ -539,14 +543,14 @@ class Part:
             due = max(when, heard_from or when)
             if found is None:
                 missing.append(said)
-            elif found[1] - due > MOST_LAG_S:
+            elif found[1] - due > MOST_MOVE_LAG_S:
                 late.append(f"{said}: begun {found[1] - when:.2f} s after"
                             + (f", {found[1] - due:.2f} s after Orca's answer to the key"
                                if due > when else "") + f" ({found[2].text!r})")
         free = sum(1 for e in events if e[1] == "free")
         self.check("every placement and backtrack heard", not missing and not late,
                    f"expected all {free} free placements and {len(events) - free} backtracks "
-                   f"heard in order, each begun within {MOST_LAG_S} s of its move; "
+                   f"heard in order, each begun within {MOST_MOVE_LAG_S} s of its move; "
                    + (f"{len(missing)} not heard: {'; '.join(missing[:8])}. " if missing else "")
                    + (f"{len(late)} late: {'; '.join(late[:8])}" if late else "")
                    + ("all were" if not missing and not late else ""))

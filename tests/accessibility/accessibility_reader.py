@@ -110,7 +110,7 @@ def main():
     check("one status bar", len(bars), 1)
     if bars:
         check("the status bar says the solution", bars[0].name,
-              "Zeilen 1 5 8 6 3 7 2 4, Lösung 1, Zug 876")
+              "Zeilen 1 5 8 6 3 7 2 4 Lösung Zug 876")
         check("the status bar is shown to a reader",
               [bars[0].getState().contains(s) for s in (pyatspi.STATE_SHOWING, pyatspi.STATE_VISIBLE)],
               [True, True])

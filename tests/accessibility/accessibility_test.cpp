@@ -261,18 +261,18 @@ void AccessibilityTest::theSearchIsSaidAsItGoes_data()
         // move: at 1000 ms, moves 4 and 8, the first ones past 2.5 s and past 4 s more.
         *row("move 2 at 1000 ms") << 1000 << 2 << QString();
         *row("move 3 at 1000 ms") << 1000 << 3 << QString();
-        // The first placement, made while the reader still spoke, is said with the next.
-        *row("a free row at 1000 ms")
-            << 1000 << 4 << u"Spalte 1 Zeile 1 frei, Spalte 2 Zeile 3 frei"_s;
-        *row("move 7 at 1000 ms") << 1000 << 7 << u"Spalte 1 Zeile 1 frei, Spalte 2 Zeile 3 frei"_s;
+        // The first placement waits until the reader has said where the focus went; the
+        // next phrase sums up the conflicts before its placement.
+        *row("a free row at 1000 ms") << 1000 << 4 << u"1 auf 1 frei"_s;
+        *row("move 7 at 1000 ms") << 1000 << 7 << u"2 Konflikte, Spalte 2 Zeile 3 frei"_s;
         // Move 8's conflict would hold up move 9's free row: it is left out, and counted.
-        *row("move 8 at 1000 ms") << 1000 << 8 << u"Spalte 1 Zeile 1 frei, Spalte 2 Zeile 3 frei"_s;
+        *row("move 8 at 1000 ms") << 1000 << 8 << u"2 Konflikte, Spalte 2 Zeile 3 frei"_s;
         *row("move 9 at 1000 ms") << 1000 << 9 << u"3 auf 5 frei"_s;
         // Column 6 has no free row after move 23: the search goes back to column 5 at move
         // 24, and says so with its reason.
         *row("the backtrack at 1000 ms") << 1000 << 24 << u"6 gesperrt, zurück zu 5"_s;
         // Faster than it can all be said: the latest that still stands.
-        *row("summed up at 100 ms") << 100 << 69 << u"7 auf 6 frei"_s;
+        *row("summed up at 100 ms") << 100 << 69 << u"zurück bis 6"_s;
         // No time passes at 0 ms, so nothing is said until the stop.
         *row("move 61 at 0 ms") << 0 << 61 << QString();
     }
@@ -371,11 +371,10 @@ void AccessibilityTest::theStatusBarTellsTheState_data()
     QTest::addColumn<QString>("status");
     // What matters first: the rows by column, the latest move or backtrack, the count.
     QTest::newRow("before Start") << 0 << u"Noch kein Zug"_s;
-    QTest::newRow("a free row") << 11 << u"Zeilen 1 3 5 2, 4 auf 2 frei, Zug 11"_s;
+    QTest::newRow("a free row") << 11 << u"Zeilen 1 3 5 2 frei Zug 11"_s;
     // The queen tried stands on the board, with the queen it attacks.
-    QTest::newRow("a trial with a conflict")
-        << 12 << u"Zeilen 1 3 5 2 1, 5 auf 1 Konflikt mit 1, Zug 12"_s;
-    QTest::newRow("the first solution") << -1 << u"Zeilen 1 5 8 6 3 7 2 4, Lösung 1, Zug 876"_s;
+    QTest::newRow("a trial with a conflict") << 12 << u"Zeilen 1 3 5 2 1 Konflikt mit 1 Zug 12"_s;
+    QTest::newRow("the first solution") << -1 << u"Zeilen 1 5 8 6 3 7 2 4 Lösung Zug 876"_s;
 }
 
 void AccessibilityTest::theStatusBarTellsTheState()
@@ -405,7 +404,9 @@ void AccessibilityTest::aSolutionSaysWhichOfThe92()
     fixture.pressStart();
     QCOMPARE(rowsOf(Stellung), u"16837425"_s);
     QVERIFY2(lastSaid(form).startsWith(u"Lösung 2 von 92 nach "_s), qPrintable(lastSaid(form)));
-    QVERIFY(hiddenChildSays(form, QAccessible::StatusBar).contains(u", Lösung 2, "_s));
+    // The status bar says it is a solution and where the queens stand; which one, the phrase.
+    QCOMPARE(hiddenChildSays(form, QAccessible::StatusBar),
+             u"Zeilen 1 6 8 3 7 4 2 5 Lösung Zug 260"_s);
 }
 
 void AccessibilityTest::theMoveTimeFieldTellsItsRangeAndWhatItReads_data()
@@ -620,20 +621,20 @@ void AccessibilityTest::everyPhraseIsSaidInTheSearchsOrder()
         phrases.note();
     }
 
-    // Every phrase is made of the narration's items, joined by commas.
+    // Every phrase is made of the narration's items, joined by commas; at 1000 ms and the
+    // default rate no backtrack needs to be summed up.
     const QString free = u"(Spalte [1-7] Zeile [1-8]|[1-7] auf [1-8]) frei"_s;
     const QString conflict =
         u"(Spalte [2-8] Zeile [1-8] Konflikt mit Spalte [1-7]|[2-8] auf [1-8] Konflikt mit [1-7])"_s;
     const QString backtrack =
-        u"(Spalte [1-8]( und [1-8])* ohne freie Zeile|[1-8]( und [1-8])* gesperrt), "
-        u"(zurück zu [1-7]|von vorn)"_s;
+        u"(Spalte [1-8]( und [1-8])* ohne freie Zeile, (zurück zu [1-7]|von vorn)|"
+        u"[1-8]( und [1-8])* gesperrt(, (zurück zu [1-7]|von vorn))?)"_s;
     const QString summary = u"(\\d+ Konflikte?|zurück bis [1-7]|von vorn)"_s;
     const QString item = u"(%1|%2|%3|%4)"_s.arg(free, conflict, backtrack, summary);
     const QList<std::pair<const char *, QRegularExpression>> kinds{
         {"a conflict", QRegularExpression(u"^%1$"_s.arg(conflict))},
         {"several backtracks at once", QRegularExpression(u"(Spalte|gesperrt).* und "_s)},
         {"a backtrack", QRegularExpression(u"^(\\d+ Konflikte?, )?%1(, .*)?$"_s.arg(backtrack))},
-        {"a summary", QRegularExpression(u"(zurück bis [1-7]|von vorn)"_s)},
         {"phrases of the narration's items", QRegularExpression(u"^%1(, %1)*$"_s.arg(item))},
         {"a solution", QRegularExpression(u"^Lösung \\d+ von 92 nach \\d+ Zügen, Zeilen"
                                           u"( [1-8]){8}$"_s)}};

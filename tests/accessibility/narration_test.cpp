@@ -179,8 +179,8 @@ void NarrationTest::speaksNumbersAsWords()
 
 void NarrationTest::theNextPhraseWaitsWhileTheStatusBarIsRead()
 {
-    // Orca asks where the status bar is when it reads it out; what the search does meanwhile
-    // is said once that has been spoken, and says the latest state.
+    // Orca asks for the status bar's items when it reads it out; what the search does
+    // meanwhile is said once that has been spoken, and says the latest state.
     writeFile(settingsFile, orcaSettings(50));
     FormFixture fixture(FormFixture::Activation::NotAwaited);
     TForm1 &form = fixture.form();
@@ -194,11 +194,11 @@ void NarrationTest::theNextPhraseWaitsWhileTheStatusBarIsRead()
         QVERIFY(status);
         readAt = clock.now;
         read = status->text(QAccessible::Name);
-        status->rect();
+        status->childCount();
     });
     fixture.clickDuringMove(30, form.AbbruchBtn);
     fixture.clickStart();
-    QCOMPARE(read, u"Zeilen 1 3 5 1, 4 auf 1 Konflikt mit 1, Zug 10"_s);
+    QCOMPARE(read, u"Zeilen 1 3 5 1 Konflikt mit 1 Zug 10"_s);
     const auto next = std::find_if(transcript.said.begin(), transcript.said.end(),
                                    [&](const Transcript::Line &line) { return line.at > readAt; });
     QVERIFY(next != transcript.said.end());

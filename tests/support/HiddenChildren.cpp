@@ -5,12 +5,15 @@
 
 namespace {
 
-// Depth first through the children that have no widget of their own. Where they are is not
-// asked: a reader asks that of the status bar only as it reads it out.
+// Depth first through the children that have no widget of their own. How many a hidden one
+// has is not asked: a reader asks that of the status bar only as it reads it out.
 QAccessibleInterface *hiddenBelow(QAccessibleInterface *parent, QAccessible::Role role)
 {
-    for (int index = 0; index < parent->childCount(); ++index) {
+    const bool hidden = !parent->object();
+    for (int index = 0; hidden || index < parent->childCount(); ++index) {
         QAccessibleInterface *child = parent->child(index);
+        if (!child && hidden)
+            break;
         if (!child || child->object())
             continue;
         if (child->role() == role)
