@@ -373,6 +373,7 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
     QString statusHeard;
     int phrases = 0;
     bool stopSaid = false;
+    bool boardStillToTell = false;
     QStringList behind;
     const EventTap tap([&](QAccessibleEvent *event) {
         if (event->type() == QAccessible::DescriptionChanged && event->object() == form.Shape1)
@@ -393,6 +394,9 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
         // The stop's phrase goes out first; the board, counter and lamp are told right after.
         if (notice->text(QAccessible::Name).startsWith(u"Abgebrochen"_s)) {
             stopSaid = true;
+            for (int index = 0; index < Cells; ++index)
+                boardStillToTell |=
+                    cellsHeard[index] != board->child(index)->text(QAccessible::Name);
             return;
         }
         if (!stale.isEmpty())
@@ -403,6 +407,8 @@ void AccessibilityEventsTest::eachPhraseFindsTheReaderUpToDate()
     QVERIFY2(phrases > 8, qPrintable(QString::number(phrases)));
     QVERIFY2(behind.isEmpty(), qPrintable(behind.mid(0, 5).join(u"; "_s)));
     QVERIFY(stopSaid);
+    // Since the last phrase the board has changed: told only after the stop's phrase.
+    QVERIFY(boardStillToTell);
     for (int index = 0; index < Cells; ++index)
         QCOMPARE(cellsHeard[index], board->child(index)->text(QAccessible::Name));
     const QString moves = QString::number(form.ZugNrEdit->number());
