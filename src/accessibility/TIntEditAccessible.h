@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "LineEditText.h"
 #include "controls/TIntEdit.h"
 
-#include <QAccessibleTextInterface>
 #include <QAccessibleWidget>
 
 // The counter as assistive technology reads it: a text field with the number the field shows,
@@ -12,7 +12,7 @@
 // attributes at an offset with an empty run, so that Orca read the counter on Tab as its first
 // digit ("Zug-Nr. nur lesbar Text. 8" for 89); and a word asked for at the text's end never
 // comes back, which hangs the program.
-class TIntEditAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+class TIntEditAccessible : public QAccessibleWidget, public LineEditText
 {
 public:
     explicit TIntEditAccessible(TIntEdit *counter);
@@ -22,27 +22,12 @@ public:
     QString text(QAccessible::Text type) const override;
     QAccessible::State state() const override;
 
-    // QAccessibleTextInterface
-    void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
-    int selectionCount() const override;
-    void addSelection(int startOffset, int endOffset) override;
-    void removeSelection(int selectionIndex) override;
-    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
-    int cursorPosition() const override;
-    void setCursorPosition(int position) override;
-    QString text(int startOffset, int endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int *startOffset, int *endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int *startOffset, int *endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                         int *endOffset) const override;
-    int characterCount() const override;
-    QRect characterRect(int offset) const override;
-    int offsetAtPoint(const QPoint &point) const override;
-    void scrollToSubstring(int startIndex, int endIndex) override;
-    QString attributes(int offset, int *startOffset, int *endOffset) const override;
+    // QAccessibleTextInterface, from LineEditText
+    using LineEditText::text;
 
 private:
     TIntEdit *counter() const;
+    QLineEdit *lineEdit() const override;
+    QString shownText() const override;
+    void writePendingText() const override;
 };

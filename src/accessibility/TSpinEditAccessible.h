@@ -3,14 +3,11 @@
 
 #include "controls/TSpinEdit.h"
 
+#include "LineEditText.h"
+
 #include <QAccessibleEditableTextInterface>
-#include <QAccessibleTextInterface>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
-
-QT_BEGIN_NAMESPACE
-class QLineEdit;
-QT_END_NAMESPACE
 
 // The move-time field as assistive technology reads and sets it: a spin box with the field's
 // value, range and step, and its line edit's text, to read and edit. A value a reader sets is
@@ -21,7 +18,7 @@ QT_END_NAMESPACE
 // Qt's own answer for a word at the text's end never comes back (LineText).
 class TSpinEditAccessible : public QAccessibleWidget,
                             public QAccessibleValueInterface,
-                            public QAccessibleTextInterface,
+                            public LineEditText,
                             public QAccessibleEditableTextInterface
 {
 public:
@@ -38,26 +35,8 @@ public:
     QVariant minimumValue() const override;
     QVariant minimumStepSize() const override;
 
-    // QAccessibleTextInterface
-    void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
-    int selectionCount() const override;
-    void addSelection(int startOffset, int endOffset) override;
-    void removeSelection(int selectionIndex) override;
-    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
-    int cursorPosition() const override;
-    void setCursorPosition(int position) override;
-    QString text(int startOffset, int endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int *startOffset, int *endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int *startOffset, int *endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                         int *endOffset) const override;
-    int characterCount() const override;
-    QRect characterRect(int offset) const override;
-    int offsetAtPoint(const QPoint &point) const override;
-    void scrollToSubstring(int startIndex, int endIndex) override;
-    QString attributes(int offset, int *startOffset, int *endOffset) const override;
+    // QAccessibleTextInterface, from LineEditText
+    using LineEditText::text;
 
     // QAccessibleEditableTextInterface
     void deleteText(int startOffset, int endOffset) override;
@@ -66,6 +45,6 @@ public:
 
 private:
     TSpinEdit *field() const;
-    QLineEdit *lineEdit() const;
-    QString shownText() const;
+    QLineEdit *lineEdit() const override;
+    QString shownText() const override;
 };
