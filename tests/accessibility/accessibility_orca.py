@@ -96,6 +96,17 @@ def now_of_day():
     return seconds_of_day(datetime.datetime.now())
 
 
+
+def spoken_length(text):
+    """How long espeak-ng speaks the text in German at the words a minute Orca's rate gives
+    (speech-dispatcher's rate 2 * RATE - 98, espeak-ng's 80, 170 and 449 words a minute at
+    -100, 0 and 100), as speech-dispatcher plays it, its closing pause included."""
+    spd = int(2 * max(0, min(99, RATE)) - 98)
+    words = 170 + 90 * spd // 100 if spd < 0 else 170 + 279 * spd // 100
+    wave = subprocess.run(["espeak-ng", "-v", "de", "-s", str(words), "--stdout", text],
+                          capture_output=True, check=True).stdout
+    return (len(wave) - 44) / 2 / 22050  # 16-bit mono at 22,050 Hz after the 44-byte header
+
 class Lines:
     """A log read as it grows: only the lines completed since the last read."""
 
@@ -442,10 +453,13 @@ class Part:
             self.give_up(name, "not played to its end within 40 s")
         length = played.ended - played.began
         if RATE == 50:
-            self.check(name, length <= MOST_STATUS_S and not played.cancelled,
-                       f"expected said in at most {MOST_STATUS_S} s at rate 50, said in "
-                       f"{length:.2f} s{', cut off' if played.cancelled else ''}: "
-                       f"{played.text!r}")
+            # Played in real time, a phrase stretches on a loaded machine (by an eighth in a
+            # loaded run); the length is what espeak-ng makes of the text at the rate's speed.
+            spoken = spoken_length(played.text or "")
+            self.check(name, spoken <= MOST_STATUS_S and not played.cancelled,
+                       f"expected said in at most {MOST_STATUS_S} s at rate 50, made "
+                       f"{spoken:.2f} s long by espeak-ng, played in {length:.2f} s"
+                       f"{', cut off' if played.cancelled else ''}: {played.text!r}")
         else:
             self.check(name, not played.cancelled,
                        f"expected said to its end, {'cut off after' if played.cancelled else 'in'}"
