@@ -233,9 +233,13 @@ std::optional<QMargins> platform::currentFrameExtents(QWindow *window, WindowSiz
         const auto id = static_cast<xcb_window_t>(window->winId());
         const xcb_atom_t extents = existingAtom(connection, "_NET_FRAME_EXTENTS");
         if (extents != XCB_ATOM_NONE) {
-            if (const auto side = extentsSetOn(connection, id, extents).sides)
-                return saneMargins(*side, sizesDevice,
+            const SetExtents answer = extentsSetOn(connection, id, extents);
+            if (answer.sides)
+                return saneMargins(*answer.sides, sizesDevice,
                                    rootSize(connection, rootOf(connection, id)));
+            // A malformed answer tells no frame, and Qt's own frame is read from it.
+            if (answer.set)
+                return std::nullopt;
         }
     }
     // Elsewhere Qt knows the frame: one it draws itself, or one it found around the X window.
