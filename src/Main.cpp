@@ -29,12 +29,6 @@ namespace {
 // against it: QT_LOGGING_RULES="achtdamen.search.debug=true".
 Q_LOGGING_CATEGORY(lcSearch, "achtdamen.search", QtInfoMsg)
 
-// Whether tick `a` comes before tick `b`, modulo 2^32.
-bool before(std::uint32_t a, std::uint32_t b)
-{
-    return static_cast<std::int32_t>(a - b) < 0;
-}
-
 // The window's outer size, frame and title bar included.
 constexpr QSize OuterSize{398, 300};
 // The layout's font: 13 pixels high, no style. Designer files can only store point sizes.
@@ -272,7 +266,8 @@ void TForm1::pause(int ms)
         // A phrase that had to wait for speech goes out as soon as speech is free.
         narration->speakIfDue(now);
         const std::optional<std::uint32_t> speechFree = narration->wakeAt(now);
-        tickClock->waitUntil(speechFree && before(*speechFree, end) ? *speechFree : end);
+        tickClock->waitUntil(speechFree && TickClock::isBefore(*speechFree, end) ? *speechFree
+                                                                                 : end);
     }
 }
 

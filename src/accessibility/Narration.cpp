@@ -35,12 +35,6 @@ constexpr qsizetype MostUnsaid = 24;
 // further ahead than this is one long past.
 constexpr std::uint32_t LongestSpeakingMs = 60'000;
 
-// Whether tick `a` comes before tick `b`; readings are compared modulo 2^32, as the pause does.
-bool before(std::uint32_t a, std::uint32_t b)
-{
-    return static_cast<std::int32_t>(a - b) < 0;
-}
-
 std::uint32_t ticksOf(std::int64_t ms)
 {
     return static_cast<std::uint32_t>(ms * TickClock::TicksPerMillisecond);
@@ -91,7 +85,7 @@ bool Narration::speechIsFree(std::uint32_t now) const
     // What is still to be spoken is never more than the longest phrase takes, and a time
     // further ahead is one long past.
     const std::uint32_t stillToSpeak = speechFreeAt - now;
-    return !speechFreeAtKnown || !before(now, speechFreeAt) ||
+    return !speechFreeAtKnown || !TickClock::isBefore(now, speechFreeAt) ||
            stillToSpeak > ticksOf(LongestSpeakingMs);
 }
 
@@ -187,8 +181,8 @@ void Narration::stopRequested(std::uint32_t now)
     // Unless the stop comes first: its phrase says it all, and must not wait.
     const QString acknowledgement = u"Abbruch nach Spalte %1"_s.arg(column);
     const std::uint32_t start = focusSaid;
-    if (!before(columnDoneAt() + ticksOf(ConflictLagMs),
-                start + ticksOf(speakingMs(acknowledgement))))
+    if (!TickClock::isBefore(columnDoneAt() + ticksOf(ConflictLagMs),
+                             start + ticksOf(speakingMs(acknowledgement))))
         speak(acknowledgement, now);
 }
 
@@ -326,22 +320,24 @@ std::optional<Narration::Phrase> Narration::phraseOfNewsThatMatters(std::uint32_
     const std::uint32_t stop =
         next + ticksOf(static_cast<std::int64_t>(missingAfterNext) * moveTimeMs);
     const std::int64_t mostRoom = msLeftUntil(stop + ticksOf(StopLagMs), now);
-    // The conflicts' count only where it holds up nothing.
-    const auto firstThatFits = [&](const QStringList &candidates) -> QString {
+    // The conflicts' count, the first of the whole when there is one, only where it holds up
+    // nothing.
+    const auto firstThatFits = [&](const QStringList &candidates, bool firstCounts) -> QString {
         for (const std::int64_t ms : {room, moreRoom}) {
-            for (const QString &candidate : candidates) {
-                const bool extra = candidate.contains(u"Konflikt"_s) && ms == moreRoom;
-                if (!extra && speakingMs(candidate) <= ms)
-                    return candidate;
+            const bool countFits = ms == room;
+            for (qsizetype index = firstCounts && !countFits ? 1 : 0; index < candidates.size();
+                 ++index) {
+                if (speakingMs(candidates[index]) <= ms)
+                    return candidates[index];
             }
         }
         return {};
     };
-    if (const QString whole1 = firstThatFits(whole); !whole1.isEmpty())
+    if (const QString whole1 = firstThatFits(whole, conflictsBefore > 0); !whole1.isEmpty())
         return Phrase{whole1, covered};
     // Said with the next news, if that comes before this one is late.
     const std::uint32_t heardFrom =
-        before(news.first().at, focusSaidAt) ? focusSaidAt : news.first().at;
+        TickClock::isBefore(news.first().at, focusSaidAt) ? focusSaidAt : news.first().at;
     const bool waitingPays =
         room <= NewsLagMs && msLeftUntil(heardFrom + ticksOf(NewsLagMs), now) >= room;
     if (waitingPays)
@@ -349,7 +345,7 @@ std::optional<Narration::Phrase> Narration::phraseOfNewsThatMatters(std::uint32_
     // Nothing is left out while the stop, which may come with that news, would not wait long.
     if (const QString least = shortestOf(whole); speakingMs(least) <= mostRoom)
         return Phrase{least, covered};
-    if (const QString summed1 = firstThatFits(summed); !summed1.isEmpty())
+    if (const QString summed1 = firstThatFits(summed, false); !summed1.isEmpty())
         return Phrase{summed1, covered};
     // Faster than a listener can follow: the shortest summary, else the latest placement,
     // which shows where the search went back to, else how far it went back.
@@ -427,7 +423,7 @@ void Narration::statusWasRead()
     // The reader speaks the status bar ahead of the next phrase, which waits for it.
     const std::uint32_t now = clock();
     const std::uint32_t read = now + ticksOf(speakingMs(u"Statusleiste "_s + status()));
-    if (speechIsFree(now) || before(speechFreeAt, read))
+    if (speechIsFree(now) || TickClock::isBefore(speechFreeAt, read))
         speechFreeAt = read;
     speechFreeAtKnown = true;
 }

@@ -55,11 +55,6 @@ QString accessibility::reserveInWords(const TStellung &position)
     return inReserve.isEmpty() ? u"keine"_s : columnsInWords(inReserve);
 }
 
-QString accessibility::queensInWords(int queens)
-{
-    return queens == 1 ? u"1 Dame"_s : u"%1 Damen"_s.arg(queens);
-}
-
 TStellung accessibility::positionOnBoard(const TStringGrid &board)
 {
     TStellung position;

@@ -17,8 +17,6 @@ QString rowsInWords(const TStellung &position);
 QString placementInWords(const TStellung &position);
 // "Spalte 5 bis 8", "Spalte 3 und 7", or "keine": the columns whose queen is not on the board.
 QString reserveInWords(const TStellung &position);
-// "1 Dame", "3 Damen".
-QString queensInWords(int queens);
 // The position the board shows: the row of each column's queen, 0 where it shows none.
 TStellung positionOnBoard(const TStringGrid &board);
 

@@ -82,12 +82,9 @@ QString numberInWords(qint64 n)
 {
     if (n == 0)
         return Ones[0];
-    // Longer numbers are said digit by digit, near enough in length.
+    // Longer numbers are said digit by digit, about five letters a digit: only the length counts.
     if (n >= 1'000'000)
-        return QString::number(n)
-            .split(QString(), Qt::SkipEmptyParts)
-            .join(u' ')
-            .replace(QRegularExpression(u"\\d"_s), u"fünf"_s);
+        return QString(QString::number(n).size() * 5, u'x');
     const int thousands = static_cast<int>(n / 1000);
     const int rest = static_cast<int>(n % 1000);
     QString words;

@@ -19,6 +19,12 @@ public:
     TickClock &operator=(const TickClock &) = delete;
 
     virtual std::uint32_t ticks();
+    // Whether reading `a` comes before reading `b`: compared modulo 2^32, so a wrap between
+    // them changes nothing while they are less than half the range apart.
+    static bool isBefore(std::uint32_t a, std::uint32_t b)
+    {
+        return static_cast<std::int32_t>(a - b) < 0;
+    }
 
     // Handles the next event that arrives, or returns once the tick count has reached `tick`.
     virtual void waitUntil(std::uint32_t tick);
