@@ -772,15 +772,21 @@ def keys_to_the_stop(part, number, since, label):
 
 
 def transcript(part):
+    # A11Y_ORCA_MOVE_TIME listens at another move time; there only the phrases' lags are
+    # judged, since not every placement can be said.
+    ms = int(os.environ.get("A11Y_ORCA_MOVE_TIME", "1000"))
     part.wait_until_orca_is_idle()
-    started = part.start("Start", "1000 ms")
+    if ms != 1000:
+        part.set_move_time(ms, r"Start")
+    started = part.start("Start", f"{ms} ms")
     answered = part.end_of_key_answer(started)
     seconds = int(os.environ.get("A11Y_ORCA_LISTEN_SECONDS", "120"))
     time.sleep(max(0, started + seconds - now_of_day()))
     until = now_of_day()
     time.sleep(MOST_LAG_S + 0.5)
-    part.check_every_move_heard(started, until, answered)
-    part.check_lags(started, until, f"every phrase in time over {seconds} s at 1000 ms", answered)
+    if ms == 1000:
+        part.check_every_move_heard(started, until, answered)
+    part.check_lags(started, until, f"every phrase in time over {seconds} s at {ms} ms", answered)
 
 
 def status_bar(part):
