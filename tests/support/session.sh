@@ -10,10 +10,15 @@
 # $session_work is a folder of the session's own, removed at the end.
 
 session_pids=()
+session_x_pid=""
 session_work="$(mktemp -d)"
 session_end() {
     for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do
-        kill "${session_pids[i]}" 2>/dev/null || true
+        if [ "${session_pids[i]}" = "$session_x_pid" ]; then
+            session_stop_x
+        else
+            kill "${session_pids[i]}" 2>/dev/null || true
+        fi
     done
     wait 2>/dev/null || true
     rm -rf "$session_work"
@@ -60,26 +65,40 @@ PYTHON
 # does not reset when its last client leaves, so that a client that comes and goes (the
 # readiness check, a bus launcher, a window manager that is killed) cannot leave the next one
 # to meet a resetting server.
-# One server at a time looks for its display, for every test of this user: a server that tries
-# a display another is just taking unlinks that one's socket file when it moves on, and clients
-# that connect by the file (python-xlib's, the stand-in window managers) then miss their server.
-# Twice in thirteen loaded runs with both builds' suites side by side, a window was framed by
-# another test's window manager.
+# One server at a time looks for its display or ends, for every test of this user. A server
+# that tries a display another is just taking unlinks that one's socket file when it moves on;
+# a server that ends gives up its display before it unlinks its socket file, so a server that
+# starts in between loses its file. Clients that connect by the file (python-xlib's, the
+# stand-in window managers) then miss their server: twice in thirteen loaded runs with both
+# builds' suites side by side a window was framed by another test's window manager, and once a
+# new server did not answer at all.
 session_x_lock="${TMPDIR:-/tmp}/achtdamen-x-start-$(id -u).lock"
-session_start_x() {
-    local size="${1:-1024x768}" display lock status=0
-    [[ "$size" == *x*x* ]] || size="${size}x24"
+session_x_locked() { # COMMAND...: runs it holding the lock
+    local lock status=0
     exec {lock}>>"$session_x_lock"
     flock "$lock"
-    session_start_x_alone "$size" || status=$?
+    "$@" {lock}>&- || status=$?
     flock -u "$lock"
     exec {lock}>&-
     return "$status"
 }
+# Servers of other users, which this lock does not hold back, may still take a display from
+# under a new one: that one is ended and another started, three times at most.
+session_start_x() {
+    local size="${1:-1024x768}" tries=3
+    [[ "$size" == *x*x* ]] || size="${size}x24"
+    while ! session_x_locked session_start_x_alone "$size"; do
+        session_x_locked session_end_x
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        echo "Starting another X server."
+    done
+}
 session_start_x_alone() {
     Xvfb -displayfd 3 -noreset -screen 0 "$1" -nolisten tcp \
-        3>"$session_work/display" {lock}>&- >"$session_work/xvfb.log" 2>&1 &
-    session_started $!
+        3>"$session_work/display" >"$session_work/xvfb.log" 2>&1 &
+    session_x_pid=$!
+    session_started "$session_x_pid"
     session_retry 100 test -s "$session_work/display" ||
         { echo "Xvfb did not start:"; cat "$session_work/xvfb.log"; return 1; }
     display="$(head -n 1 "$session_work/display")"
@@ -87,6 +106,20 @@ session_start_x_alone() {
         { echo "Xvfb on :$display does not answer:"; cat "$session_work/xvfb.log"; return 1; }
     export DISPLAY=":$display"
 }
+# Ends the server and waits until it is gone, socket file and all.
+session_end_x() {
+    [ -n "$session_x_pid" ] || return 0
+    kill "$session_x_pid" 2>/dev/null || true
+    wait "$session_x_pid" 2>/dev/null || true
+    local i
+    for i in "${!session_pids[@]}"; do
+        [ "${session_pids[i]}" != "$session_x_pid" ] || unset 'session_pids[i]'
+    done
+    session_pids=("${session_pids[@]}")
+    session_x_pid=""
+    : >"$session_work/display"
+}
+session_stop_x() { session_x_locked session_end_x; }
 
 session_start_bus() {
     dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$session_work/bus" \
