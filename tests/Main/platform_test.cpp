@@ -305,15 +305,22 @@ void PlatformTest::outerSizeAndPlaceAsTheLayoutSays()
                                                     std::max(0, (screen.height() - 300) / 2));
     const qreal ratio = form.devicePixelRatio();
     const QPoint placeOnX = place * ratio;
-    if (shape == "ignored" || shape == "late_answer") {
+    if (shape == "ignored" || shape.startsWith("late_")) {
         // The frame the window manager tells is not believed, or not yet told: the window
         // takes the layout's size and place as its inside, and is shown at once.
-        QTRY_COMPARE_WITH_TIMEOUT(insideOnX(id), QRect(placeOnX, QSize(398, 300) * ratio),
-                                  WindowManagerMs);
-        if (shape == "late_answer") {
+        const QRect asLaidOut(placeOnX, QSize(398, 300) * ratio);
+        QTRY_COMPARE_WITH_TIMEOUT(insideOnX(id), asLaidOut, WindowManagerMs);
+        if (shape.startsWith("late_")) {
+            // Told after mapping, once the window is shown: xprop reads the first four items.
             QTRY_COMPARE_WITH_TIMEOUT(frameOnX(id), QMargins(4, 24, 4, 4), WindowManagerMs);
-            QTRY_COMPARE_WITH_TIMEOUT(insideOnX(id), QRect(placeOnX, QSize(390, 272) * ratio),
-                                      WindowManagerMs);
+            if (shape == "late_answer") {
+                QTRY_COMPARE_WITH_TIMEOUT(insideOnX(id), QRect(placeOnX, QSize(390, 272) * ratio),
+                                          WindowManagerMs);
+            } else {
+                // A malformed answer tells no frame, not even the one Qt reads from it.
+                settle();
+                QCOMPARE(insideOnX(id), asLaidOut);
+            }
         }
         return;
     }

@@ -12,7 +12,8 @@
 # answer_small_sides: sides that leave no inside on a 160x120 screen, though they would on a
 # larger one; answer_five_sides, answer_many_sides: extents of 5 and 1,000 items; answer_gone:
 # killed, its check window gone; answer_silent: never answers and frames the window as it maps
-# it, as fluxbox does; answer_late: answers 2.5 s late)
+# it, as fluxbox does; answer_late: answers 2.5 s late; answer_late_five_sides: answers 2.5 s
+# late with extents of 5 items)
 # or frames as kwin with a fixed order of focus and placement (kwin_order); or in a headless
 # Wayland compositor, without a frame (wayland) or with the frame Qt draws itself where the
 # compositor draws none (wayland_qt_frame, as under GNOME's mutter).
@@ -116,6 +117,7 @@ metacity | openbox | openbox_* | metacity_* | kwin | kwin_* | answer_*)
     answer_gone) wm=(/usr/bin/python3 "$stand_in" gone) frame=ignored ;;
     answer_silent) wm=(/usr/bin/python3 "$stand_in" silent 1,1,23,1) ;;
     answer_late) wm=(/usr/bin/python3 "$stand_in" late 4,4,24,4) frame=late_answer ;;
+    answer_late_five_sides) wm=(/usr/bin/python3 "$stand_in" late 4,4,24,4,9) frame=late_ignored ;;
     esac
     "${wm[@]}" >"$work/wm.log" 2>&1 &
     session_started $!
