@@ -106,10 +106,17 @@ session_start_x_alone() {
         { echo "Xvfb on :$display does not answer:"; cat "$session_work/xvfb.log"; return 1; }
     export DISPLAY=":$display"
 }
-# Ends the server and waits until it is gone, socket file and all.
+# Ends the server and waits until it is gone, socket file and all. One that has not ended
+# within some 5 s is killed, and leaves its socket file to the next server on its display.
 session_end_x() {
     [ -n "$session_x_pid" ] || return 0
     kill "$session_x_pid" 2>/dev/null || true
+    local tries=500
+    until session_x_ended; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || { kill -KILL "$session_x_pid" 2>/dev/null || true; break; }
+        sleep 0.01
+    done
     wait "$session_x_pid" 2>/dev/null || true
     local i
     for i in "${!session_pids[@]}"; do
@@ -120,6 +127,12 @@ session_end_x() {
     : >"$session_work/display"
 }
 session_stop_x() { session_x_locked session_end_x; }
+# Whether the server has exited: gone, or a zombie not yet waited for.
+session_x_ended() {
+    local state=""
+    { read -r _ _ state _ <"/proc/$session_x_pid/stat"; } 2>/dev/null || return 0
+    [ -z "$state" ] || [ "$state" = Z ]
+}
 
 session_start_bus() {
     dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$session_work/bus" \

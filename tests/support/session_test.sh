@@ -2,14 +2,16 @@
 # SPDX-License-Identifier: MIT
 # The X servers of tests running side by side keep out of each other's way (tests/support/
 # session.sh): a server that starts while another ends slowly keeps its socket file once that
-# one is gone, and a server that takes a display and never answers is replaced by another.
+# one is gone, a server that does not end when told is killed, and a server that takes a display
+# and never answers is replaced by another.
 # The servers are stand-ins (x_server_stand_in.py) that look for displays far above the real
 # ones, each run of this test from a display of its own.
 set -euo pipefail
 support="$(cd "$(dirname "$0")" && pwd)"
 scratch="$(mktemp -d)"
 pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true; wait; rm -rf "$scratch"' EXIT
+trap 'kill "${pids[@]}" 2>/dev/null || true; pkill -KILL -f "$scratch/bin/Xvfb" || true; wait
+    rm -rf "$scratch"' EXIT
 mkdir "$scratch/bin"
 ln -s "$support/x_server_stand_in.py" "$scratch/bin/Xvfb"
 export PATH="$scratch/bin:$PATH" STAND_IN_FIRST=$((20000 + $$ % 20000))
@@ -59,6 +61,13 @@ shown() { cat "$1" 2>/dev/null || echo none; }
 check "the second server took the first one's display (:$(shown "$scratch/first"), :$(shown "$scratch/second"))" \
     cmp -s "$scratch/first" "$scratch/second"
 check "the second server still answers after the first has ended" test "$second_status" -eq 0
+
+# A server that does not end when told.
+status=0
+STAND_IN_HUNG=1 timeout 30 bash "$scratch/session" "$support/session.sh" "$scratch/hung" \
+    >"$scratch/hung.log" 2>&1 || status=$?
+check "a session whose server hangs still ends (status $status)" test "$status" -eq 0
+check "and its server is gone" bash -c "! pgrep -f '$scratch/bin/[X]vfb' >/dev/null"
 
 # A server that takes a display and never answers.
 status=0

@@ -9,6 +9,7 @@ The environment says how it behaves:
                        answers
   STAND_IN_ENDING=FILE ends slowly, as a loaded Xvfb may: gives up the display, makes FILE, waits
                        2 s, then unlinks its socket file (whoever's it is by then)
+  STAND_IN_HUNG=1      never ends on SIGTERM, as a hung server
 """
 import os
 import select
@@ -42,7 +43,8 @@ def take_display(first):
 
 def answer_until_ended(listeners, mute):
     ended = []
-    signal.signal(signal.SIGTERM, lambda *_: ended.append(True))
+    hung = os.environ.get("STAND_IN_HUNG") == "1"
+    signal.signal(signal.SIGTERM, lambda *_: None if hung else ended.append(True))
     for listener in listeners:
         listener.listen(16)
     while not ended:
