@@ -14,7 +14,9 @@ trap 'kill "${pids[@]}" 2>/dev/null || true; pkill -KILL -f "$scratch/bin/Xvfb" 
     rm -rf "$scratch"' EXIT
 mkdir "$scratch/bin"
 ln -s "$support/x_server_stand_in.py" "$scratch/bin/Xvfb"
-export PATH="$scratch/bin:$PATH" STAND_IN_FIRST=$((20000 + $$ % 20000))
+# The stand-ins' sessions take a lock of their own: those that end slowly or never answer by
+# design do not hold up other tests' servers.
+export PATH="$scratch/bin:$PATH" STAND_IN_FIRST=$((20000 + $$ % 20000)) TMPDIR="$scratch"
 
 failed=0
 check() { # $1: what it shows; the rest: the test
