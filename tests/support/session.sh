@@ -95,6 +95,7 @@ session_start_x() {
     done
 }
 session_start_x_alone() {
+    local display
     Xvfb -displayfd 3 -noreset -screen 0 "$1" -nolisten tcp \
         3>"$session_work/display" >"$session_work/xvfb.log" 2>&1 &
     session_x_pid=$!
