@@ -217,7 +217,7 @@ void Narration::searchStopped(bool atSolution, int moveCount, const TStellung &s
     // up. It follows at most the one phrase being spoken.
     if (speechIsFree(now))
         speechFreeAt = now;
-    speechFreeAt += ticksOf(speakingMs(phrase));
+    speechFreeAt += ticksOf(accessibility::nextPhraseAfterMs(phrase, readerRate));
     speechFreeAtKnown = true;
     notice.say(phrase);
     statusBar.bringUpToDate();
@@ -414,7 +414,8 @@ void Narration::speak(const QString &phrase, std::uint32_t now)
     // with every phrase, Orca and the program would spend twice what the phrases cost.
     statusBar.bringUpToDate();
     notice.say(phrase);
-    speechFreeAt = (speechIsFree(now) ? now : speechFreeAt) + ticksOf(speakingMs(phrase));
+    speechFreeAt = (speechIsFree(now) ? now : speechFreeAt) +
+                   ticksOf(accessibility::nextPhraseAfterMs(phrase, readerRate));
     speechFreeAtKnown = true;
 }
 

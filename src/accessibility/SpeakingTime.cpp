@@ -168,3 +168,8 @@ std::uint32_t accessibility::speakingMs(const QString &phrase, int rate)
         c.fixedMs + c.letterMs * static_cast<double>(spoken.size()) + c.commaMs * commas;
     return static_cast<std::uint32_t>(std::lround(HandingOnMs + ms * SpareFactor));
 }
+
+std::uint32_t accessibility::nextPhraseAfterMs(const QString &phrase, int rate)
+{
+    return speakingMs(phrase, rate) - static_cast<std::uint32_t>(HandingOnMs);
+}

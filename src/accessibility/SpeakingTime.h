@@ -20,6 +20,9 @@ int readerRateFrom(const QString &settingsFile);
 // How long a reader at `rate` takes from being handed a phrase to the end of its speaking, as
 // heard with Orca and espeak-ng speaking German, with a little to spare.
 std::uint32_t speakingMs(const QString &phrase, int rate);
+// How long after a phrase is handed on the next may follow without a pause between them: its
+// speaking time less the time to its first sound, which the next phrase takes too.
+std::uint32_t nextPhraseAfterMs(const QString &phrase, int rate);
 
 // The phrase as it is spoken: its numbers in German words ("92" as "zweiundneunzig"), which
 // sets how long it takes to say.

@@ -173,9 +173,9 @@ void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime()
         const Phrase &phrase = said.at(index);
         const bool stop = index == said.size() - 1;
         if (!stop)
-            QVERIFY2(phrase.at - before.at >=
-                         accessibility::speakingMs(before.text, accessibility::DefaultReaderRate) *
-                             1000,
+            QVERIFY2(phrase.at - before.at >= accessibility::nextPhraseAfterMs(
+                                                  before.text, accessibility::DefaultReaderRate) *
+                                                  1000,
                      qPrintable(u"%1 after %2"_s.arg(phrase.text, before.text)));
     }
     // The stop's phrase goes out first, before the reader is told of anything else.

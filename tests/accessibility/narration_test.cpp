@@ -246,14 +246,14 @@ void NarrationTest::transcript()
     for (qsizetype index = 1; index < transcript.said.size() - 1; ++index) {
         const Transcript::Line &before = transcript.said.at(index - 1);
         const Transcript::Line &phrase = transcript.said.at(index);
-        QVERIFY2(ms(phrase.at - before.at) >= accessibility::speakingMs(before.text, rate),
+        QVERIFY2(ms(phrase.at - before.at) >= accessibility::nextPhraseAfterMs(before.text, rate),
                  qPrintable(u"%1 while %2 was still spoken"_s.arg(phrase.text, before.text)));
     }
     const Transcript::Line &stop = transcript.said.last();
     QCOMPARE(stop.text, u"Lösung 1 von 92 nach 876 Zügen, Zeilen 1 5 8 6 3 7 2 4"_s);
     const Transcript::Line &beforeStop = transcript.said.at(transcript.said.size() - 2);
     const std::int64_t stopWaits =
-        ms(beforeStop.at) + accessibility::speakingMs(beforeStop.text, rate) - ms(stop.at);
+        ms(beforeStop.at) + accessibility::nextPhraseAfterMs(beforeStop.text, rate) - ms(stop.at);
     QVERIFY2(
         stopWaits <= 1700,
         qPrintable(u"the solution waits %1 ms behind %2"_s.arg(stopWaits).arg(beforeStop.text)));
