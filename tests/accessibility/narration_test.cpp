@@ -312,6 +312,12 @@ void NarrationTest::transcript()
             qPrintable(u"%1 heard %2 ms later in %3"_s.arg(done.text).arg(lag).arg(said->text)));
         heardIn = said - transcript.said.begin();
     }
+    // At the default rate and faster, at 1000 ms, each goes out in time to be heard within 1.5 s
+    // of its move, with the 0.15 s from handing on to the first sound.
+    if (moveTime == 1000 && rate >= 50) {
+        const std::int64_t longest = *std::max_element(lags.begin(), lags.end());
+        QVERIFY2(longest <= 1350, qPrintable(u"one handed on %1 ms after its move"_s.arg(longest)));
+    }
     // Where news comes in a cluster, a few seconds' worth in two, some of it waits.
     const auto late =
         std::count_if(lags.begin(), lags.end(), [](std::int64_t lag) { return lag > 1400; });
