@@ -2,10 +2,12 @@
 #include "Narration.h"
 
 #include "Placement.h"
+#include "ReaderKeys.h"
 #include "SpeakingTime.h"
 #include "common/Position.h"
 #include "common/TickClock.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -29,6 +31,9 @@ constexpr std::int64_t NewsLagMs = 1200;
 constexpr std::int64_t ConflictLagMs = 300;
 // How long after the stop its phrase may begin: no phrase may hold it up longer.
 constexpr std::int64_t StopLagMs = 1700;
+// How long the next phrase waits for a reader that took one of its own keys to ask the window
+// what its command reads.
+constexpr std::int64_t ReaderCommandMs = 1000;
 // The most news kept unsaid; older news is summed up.
 constexpr qsizetype MostUnsaid = 24;
 // Longer than any phrase takes to speak. The tick count wraps every 71.6 minutes, so a time
@@ -75,6 +80,12 @@ Narration::Narration(QWidget *window, TStringGrid *board, TIntEdit *counter, QWi
     statusBar.setOnRead([this] { statusWasRead(); });
 }
 
+Narration::~Narration()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(readerKeyConnections))
+        QObject::disconnect(connection);
+}
+
 std::uint32_t Narration::speakingMs(const QString &phrase) const
 {
     return accessibility::speakingMs(phrase, readerRate);
@@ -92,6 +103,7 @@ bool Narration::speechIsFree(std::uint32_t now) const
 void Narration::searchStarted(std::uint32_t now)
 {
     readerRate = accessibility::readerRate();
+    listenToReaderKeys();
     pacing.hold();
     searching = true;
     stopComing = false;
@@ -416,6 +428,30 @@ void Narration::speak(const QString &phrase, std::uint32_t now)
     notice.say(phrase);
     speechFreeAt = (speechIsFree(now) ? now : speechFreeAt) +
                    ticksOf(accessibility::nextPhraseAfterMs(phrase, readerRate));
+    speechFreeAtKnown = true;
+}
+
+void Narration::listenToReaderKeys()
+{
+    // The keys are forwarded once the accessibility bus is reached, after the window exists.
+    for (QMetaObject::Connection &connection : readerKeyConnections)
+        QObject::disconnect(connection);
+    readerKeyConnections.clear();
+    for (ReaderKeys *keys : qApp->findChildren<ReaderKeys *>(Qt::FindDirectChildrenOnly)) {
+        readerKeyConnections << QObject::connect(keys, &ReaderKeys::readerTookKey,
+                                                 [this] { readerTookKey(); });
+    }
+}
+
+void Narration::readerTookKey()
+{
+    // The reader handles its events one at a time: a phrase sent now would reach it before it
+    // asks for what its command reads, and be spoken after that. It waits a moment, and the
+    // status bar's read, if that is the command, then holds it until the status bar is said.
+    const std::uint32_t now = clock();
+    const std::uint32_t held = now + ticksOf(ReaderCommandMs);
+    if (speechIsFree(now) || TickClock::isBefore(speechFreeAt, held))
+        speechFreeAt = held;
     speechFreeAtKnown = true;
 }
 

@@ -8,6 +8,7 @@
 #include "common/TStellung.h"
 
 #include <QList>
+#include <QObject>
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,9 @@ public:
     // `clock` reads the search's tick count, for what a reader asks of the window between moves.
     Narration(QWidget *window, TStringGrid *board, TIntEdit *counter, QWidget *lamp,
               QAbstractSpinBox *moveTimeField, std::function<std::uint32_t()> clock);
+    ~Narration();
+    Narration(const Narration &) = delete;
+    Narration &operator=(const Narration &) = delete;
 
     // The last phrase said, empty before the first.
     QString lastPhrase() const { return notice.text(); }
@@ -83,12 +87,16 @@ private:
     std::int64_t msLeftUntil(std::uint32_t deadline, std::uint32_t now) const;
     void speak(const QString &phrase, std::uint32_t now);
     void statusWasRead();
+    void readerTookKey();
+    // Hears of the keys the reader takes, from whichever forwards them to it.
+    void listenToReaderKeys();
     QString statusText() const;
 
     ReaderPacing pacing;
     WindowNotice notice;
     WindowStatus statusBar;
     const std::function<std::uint32_t()> clock;
+    QList<QMetaObject::Connection> readerKeyConnections;
 
     int readerRate;
     int moveTimeMs = 0;

@@ -250,6 +250,8 @@ void ReaderKeys::answered(std::uint64_t serial, QDBusPendingCallWatcher *watcher
     for (Key &key : keys) {
         if (key.serial == serial) {
             key.answer = reply.isValid() && reply.value() ? Answer::Consumed : Answer::HandOn;
+            if (key.answer == Answer::Consumed)
+                Q_EMIT readerTookKey();
             break;
         }
     }

@@ -45,6 +45,8 @@ public:
 
 Q_SIGNALS:
     void readerListensChanged(bool listens);
+    // The reader consumed a key: a command of its own, of which it is about to speak.
+    void readerTookKey();
 
 private Q_SLOTS:
     // The registry said that a keystroke listener came or went.

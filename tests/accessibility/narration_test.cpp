@@ -2,10 +2,12 @@
 #include "FormFixture.h"
 #include "HiddenChildren.h"
 #include "Watchdog.h"
+#include "accessibility/ReaderKeys.h"
 #include "accessibility/SpeakingTime.h"
 #include "controls/TApplication.h"
 
 #include <QAccessible>
+#include <QDBusConnection>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -101,6 +103,7 @@ private Q_SLOTS:
     void readsTheRateOrcaIsSetTo();
     void speaksNumbersAsWords();
     void theNextPhraseWaitsWhileTheStatusBarIsRead();
+    void theNextPhraseWaitsForTheReadersOwnCommand();
     void transcript_data();
     void transcript();
 
@@ -207,6 +210,60 @@ void NarrationTest::theNextPhraseWaitsWhileTheStatusBarIsRead()
     QVERIFY2(next->at >= readOut, qPrintable(next->text));
     QVERIFY2(next->text.contains(u"4 Zeile 2 frei"_s) || next->text.contains(u"4 auf 2 frei"_s),
              qPrintable(next->text));
+}
+
+void NarrationTest::theNextPhraseWaitsForTheReadersOwnCommand()
+{
+    // Orca took one of its own keys and will ask the window for what its command reads; a phrase
+    // sent before that question would be spoken after its answer. The next phrase waits a moment.
+    auto *keys = qApp->findChild<ReaderKeys *>(QString(), Qt::FindDirectChildrenOnly);
+    std::unique_ptr<ReaderKeys> own;
+    if (!keys) {
+        own =
+            std::make_unique<ReaderKeys>(QDBusConnection::sessionBus(), u"org.example.NoRegistry"_s,
+                                         ReaderKeys::DefaultTimeout, qApp);
+        keys = own.get();
+    }
+    const auto search = [&](int keyAtMove, std::uint32_t *keyAt) {
+        FormFixture fixture(FormFixture::Activation::NotAwaited);
+        FakeClock &clock = fixture.useFakeClock();
+        fixture.setMoveTime(1000);
+        Transcript transcript(clock);
+        if (keyAtMove > 0) {
+            fixture.duringMove(keyAtMove, [&] {
+                *keyAt = clock.now;
+                Q_EMIT keys->readerTookKey();
+            });
+        }
+        fixture.clickDuringMove(60, fixture.form().AbbruchBtn);
+        fixture.clickStart();
+        return std::pair{transcript.said, transcript.done};
+    };
+    // Without a key: a phrase that goes out between two moves, once speech is free.
+    const auto [said, done] = search(0, nullptr);
+    static const QRegularExpression move(u"^Zug (\\d+):"_s);
+    int keyAtMove = 0;
+    std::uint32_t phraseAt = 0;
+    for (const Transcript::Line &phrase : said.mid(1)) {
+        for (const Transcript::Line &step : done) {
+            const auto m = move.match(step.text);
+            if (m.hasMatch() && step.at < phrase.at && phrase.at - step.at < 900'000)
+                keyAtMove = m.captured(1).toInt(), phraseAt = phrase.at;
+        }
+        if (keyAtMove > 0)
+            break;
+    }
+    QVERIFY(keyAtMove > 1);
+    // With the key taken at that move, nothing is said for a second.
+    std::uint32_t keyAt = 0;
+    const auto [heldSaid, heldDone] = search(keyAtMove, &keyAt);
+    QVERIFY(keyAt > 0 && keyAt < phraseAt);
+    for (const Transcript::Line &phrase : heldSaid) {
+        QVERIFY2(
+            phrase.at <= keyAt || phrase.at - keyAt >= 1'000'000,
+            qPrintable(
+                u"%1 said %2 ms after the key"_s.arg(phrase.text).arg((phrase.at - keyAt) / 1000)));
+    }
 }
 
 void NarrationTest::transcript_data()

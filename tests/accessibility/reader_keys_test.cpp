@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -117,6 +118,7 @@ private Q_SLOTS:
         field.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&field));
         ReaderKeys keys(QDBusConnection::sessionBus(), FakeName, Timeout);
+        QSignalSpy taken(&keys, &ReaderKeys::readerTookKey);
         QTRY_COMPARE(keys.readerListens(), listening);
         // Qt's bridge takes keys only while a reader listens.
         LateFilter late;
@@ -130,6 +132,8 @@ private Q_SLOTS:
         // Nothing more comes later: a consumed key is not handed on at a timeout either.
         QTest::qWait(static_cast<int>(Timeout.count()) + 300);
         QCOMPARE(field.text(), arrived);
+        // Each press and release the reader consumed is told, for the narration to wait.
+        QCOMPARE(taken.size(), 2 * (typed.size() - arrived.size()));
 
         QStringList asked;
         if (listening) {
