@@ -82,8 +82,7 @@ Narration::Narration(QWidget *window, TStringGrid *board, TIntEdit *counter, QWi
 
 Narration::~Narration()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(readerKeyConnections))
-        QObject::disconnect(connection);
+    stopListeningToReaderKeys();
 }
 
 std::uint32_t Narration::speakingMs(const QString &phrase) const
@@ -434,13 +433,25 @@ void Narration::speak(const QString &phrase, std::uint32_t now)
 void Narration::listenToReaderKeys()
 {
     // The keys are forwarded once the accessibility bus is reached, after the window exists.
-    for (QMetaObject::Connection &connection : readerKeyConnections)
-        QObject::disconnect(connection);
-    readerKeyConnections.clear();
+    stopListeningToReaderKeys();
     for (ReaderKeys *keys : qApp->findChildren<ReaderKeys *>(Qt::FindDirectChildrenOnly)) {
         readerKeyConnections << QObject::connect(keys, &ReaderKeys::readerTookKey,
                                                  [this] { readerTookKey(); });
     }
+}
+
+void Narration::stopListeningToReaderKeys()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(readerKeyConnections))
+        QObject::disconnect(connection);
+    readerKeyConnections.clear();
+}
+
+void Narration::holdSpeechUntil(std::uint32_t until, std::uint32_t now)
+{
+    if (speechIsFree(now) || TickClock::isBefore(speechFreeAt, until))
+        speechFreeAt = until;
+    speechFreeAtKnown = true;
 }
 
 void Narration::readerTookKey()
@@ -449,20 +460,14 @@ void Narration::readerTookKey()
     // asks for what its command reads, and be spoken after that. It waits a moment, and the
     // status bar's read, if that is the command, then holds it until the status bar is said.
     const std::uint32_t now = clock();
-    const std::uint32_t held = now + ticksOf(ReaderCommandMs);
-    if (speechIsFree(now) || TickClock::isBefore(speechFreeAt, held))
-        speechFreeAt = held;
-    speechFreeAtKnown = true;
+    holdSpeechUntil(now + ticksOf(ReaderCommandMs), now);
 }
 
 void Narration::statusWasRead()
 {
     // The reader speaks the status bar ahead of the next phrase, which waits for it.
     const std::uint32_t now = clock();
-    const std::uint32_t read = now + ticksOf(speakingMs(u"Statusleiste "_s + status()));
-    if (speechIsFree(now) || TickClock::isBefore(speechFreeAt, read))
-        speechFreeAt = read;
-    speechFreeAtKnown = true;
+    holdSpeechUntil(now + ticksOf(speakingMs(u"Statusleiste "_s + status())), now);
 }
 
 QString Narration::statusText() const

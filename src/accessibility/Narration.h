@@ -90,6 +90,9 @@ private:
     void readerTookKey();
     // Hears of the keys the reader takes, from whichever forwards them to it.
     void listenToReaderKeys();
+    void stopListeningToReaderKeys();
+    // The reader speaks of its own until `until`: the next phrase waits for it.
+    void holdSpeechUntil(std::uint32_t until, std::uint32_t now);
     QString statusText() const;
 
     ReaderPacing pacing;
