@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "Watchdog.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -19,8 +20,21 @@ namespace {
 // Presses reach the program from an X server of its own, through XTEST, as a keyboard's do.
 void xdotool(const QStringList &arguments)
 {
-    if (QProcess::execute(u"xdotool"_s, arguments) != 0)
-        qFatal("xdotool %s failed", qPrintable(arguments.join(u' ')));
+    QProcess process;
+    process.start(u"xdotool"_s, arguments);
+    QString failure;
+    if (!process.waitForStarted()) {
+        failure = process.errorString();
+    } else if (!process.waitForFinished(10'000)) {
+        process.kill();
+        failure = u"no answer within 10 s"_s;
+    } else if (process.exitStatus() != QProcess::NormalExit) {
+        failure = process.errorString();
+    } else if (process.exitCode() != 0) {
+        failure = u"exit code %1"_s.arg(process.exitCode());
+    }
+    if (!failure.isEmpty())
+        qFatal("xdotool %s failed: %s", qPrintable(arguments.join(u' ')), qPrintable(failure));
 }
 
 // Holds a key down in the X server until the program has had `presses` presses of it, the
@@ -118,6 +132,8 @@ void HeldKeyTest::aHeldKeyPressesOnce_data()
         QTest::newRow(qPrintable(button + u", Enter"_s)) << button << u"Return"_s << Qt::Key_Return;
         QTest::newRow(qPrintable(button + u", Space"_s)) << button << u"space"_s << Qt::Key_Space;
     }
+    // A row takes some 3 s in the sanitizer build, and the watchdog may count all six as one.
+    allowPerTestFunction(std::chrono::seconds(90));
 }
 
 void HeldKeyTest::aHeldKeyPressesOnce()
