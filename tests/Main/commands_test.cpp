@@ -170,7 +170,8 @@ void CommandsTest::aHeldKeyPressesAButtonOnce()
         count();
         hold();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(done && form.StartBtn->isEnabled(), 10000);
+    // Waits once: a failing QTRY waits three times as long, into the watchdog's budget.
+    QVERIFY(QTest::qWaitFor([&] { return done && form.StartBtn->isEnabled(); }, 10000));
     QCoreApplication::processEvents();
 
     const bool onStart = button != u"Abbruch"_s;

@@ -2,6 +2,7 @@
 #include "FormFixture.h"
 #include "Main.h"
 #include "Positions.h"
+#include "Watchdog.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -29,6 +30,9 @@ namespace {
 // beside both builds' suites and a parallel build, the sanitizer build's window was once still
 // unfitted after the 5 s QTest waits by default; a hang still ends within the watchdog's budget.
 constexpr int WindowManagerMs = 15000;
+// A failing QTRY waits three times its time before it says what it found; the function's budget
+// leaves room for that, and for the waits that passed before it.
+constexpr std::chrono::milliseconds FunctionBudget = 4 * std::chrono::milliseconds(WindowManagerMs);
 } // namespace
 
 // Runs on a real windowing system (X11 under Xvfb, Wayland under a headless compositor): the
@@ -39,6 +43,7 @@ class PlatformTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void opensSearchesAndClosesQuietly();
     void outerSizeAndPlaceAsTheLayoutSays_data();
     void outerSizeAndPlaceAsTheLayoutSays();
@@ -210,6 +215,11 @@ void withdrawFrameRequest()
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // a round trip
 }
 } // namespace
+
+void PlatformTest::initTestCase()
+{
+    allowPerTestFunction(FunctionBudget);
+}
 
 void PlatformTest::opensSearchesAndClosesQuietly()
 {

@@ -70,10 +70,10 @@ private Q_SLOTS:
 void AccessibilityEventsTest::initTestCase()
 {
     // Qt asks the bus whether assistive technology is on, and learns the answer later.
-    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
-                              "assistive technology is not listening: run this test on an "
-                              "accessibility bus with Qt's accessibility on",
-                              10000);
+    // Waits once: a failing QTRY waits three times as long, into the watchdog's budget.
+    QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000),
+             "assistive technology is not listening: run this test on an accessibility bus with "
+             "Qt's accessibility on");
 }
 
 void AccessibilityEventsTest::aReaderKeepsUpAtEveryMoveTime_data()

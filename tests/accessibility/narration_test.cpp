@@ -121,10 +121,10 @@ void NarrationTest::initTestCase()
     qputenv("XDG_DATA_HOME", userData.path().toUtf8());
     qputenv(OwnUserDataVariable, "1");
     settingsFile = userData.filePath(u"orca/user-settings.conf"_s);
-    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
-                              "assistive technology is not listening: run this test on an "
-                              "accessibility bus with Qt's accessibility on",
-                              10000);
+    // Waits once: a failing QTRY waits three times as long, into the watchdog's budget.
+    QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000),
+             "assistive technology is not listening: run this test on an accessibility bus with "
+             "Qt's accessibility on");
 }
 
 void NarrationTest::cleanupTestCase()

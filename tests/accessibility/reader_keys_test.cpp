@@ -76,9 +76,11 @@ private Q_SLOTS:
     {
         fake.start(u"/usr/bin/python3"_s, {QStringLiteral(FAKE_REGISTRY), FakeName});
         QVERIFY(fake.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QDBusConnection::sessionBus().interface()->isServiceRegistered(FakeName), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+        // Each waits once: a failing QTRY waits three times as long, into the watchdog's budget.
+        QVERIFY(QTest::qWaitFor(
+            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(FakeName); },
+            10000));
+        QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000));
         qInstallMessageHandler(&noteWarning);
     }
     void cleanupTestCase()

@@ -197,7 +197,8 @@ void HeldKeyTest::holdOnce(const QString &button, const QString &keysym, Qt::Key
         fixture.duringMove(1, holdKey);
         QTimer::singleShot(0, form.StartBtn, &QAbstractButton::click);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(seen.done && form.StartBtn->isEnabled(), 10000);
+    // Waits once: a failing QTRY waits three times as long.
+    QVERIFY(QTest::qWaitFor([&] { return seen.done && form.StartBtn->isEnabled(); }, 10000));
     QVERIFY(held->pressesSeen() >= Presses);
 
     const auto expect = [&](const auto &actual, const auto &expected, const QString &what) {
