@@ -8,6 +8,7 @@
 #include "common/TickClock.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QStringList>
 
 #include <algorithm>
@@ -17,6 +18,9 @@ using accessibility::SearchNews;
 using accessibility::Wording;
 
 namespace {
+
+// Why the narration holds its next phrase back, for a look at what a reader heard when.
+Q_LOGGING_CATEGORY(lcNarration, "achtdamen.narration", QtInfoMsg)
 
 // What a reader says when Start hands the focus to Abbruch, before the first move can be
 // heard: the key it echoes, then the button it lands on.
@@ -460,6 +464,8 @@ void Narration::readerTookKey()
     // asks for what its command reads, and be spoken after that. It waits a moment, and the
     // status bar's read, if that is the command, then holds it until the status bar is said.
     const std::uint32_t now = clock();
+    qCDebug(lcNarration, "Taste des Lesers: nächster Satz frühestens in %lld ms",
+            static_cast<long long>(ReaderCommandMs));
     holdSpeechUntil(now + ticksOf(ReaderCommandMs), now);
 }
 
@@ -467,7 +473,9 @@ void Narration::statusWasRead()
 {
     // The reader speaks the status bar ahead of the next phrase, which waits for it.
     const std::uint32_t now = clock();
-    holdSpeechUntil(now + ticksOf(speakingMs(u"Statusleiste "_s + status())), now);
+    const std::uint32_t readOutMs = speakingMs(u"Statusleiste "_s + status());
+    qCDebug(lcNarration, "Statusleiste gelesen: nächster Satz frühestens in %u ms", readOutMs);
+    holdSpeechUntil(now + ticksOf(readOutMs), now);
 }
 
 QString Narration::statusText() const

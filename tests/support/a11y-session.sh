@@ -226,8 +226,10 @@ orca)
     start_orca || exit 1
     # The program's error output, in its log, holds Qt's warnings (keyEventError: a key Orca did
     # not answer in time) and, but for a run as a user runs it, the search's record of every
-    # move, stamped with the time of day as Orca's and speech-dispatcher's logs are.
+    # move and why the narration held a phrase back, stamped with the time of day as Orca's and
+    # speech-dispatcher's logs are.
     moves=() rules="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}achtdamen.search.debug=true"
+    rules="$rules;achtdamen.narration.debug=true"
     [ "${A11Y_ORCA_QUIET:-0}" = 1 ] && [ "${A11Y_PROGRAM_MOVES:-0}" != 1 ] ||
         moves=(QT_LOGGING_RULES="$rules")
     env "${moves[@]}" \
