@@ -7,9 +7,12 @@
 #include "common/Position.h"
 #include "common/TickClock.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QStringList>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -43,6 +46,35 @@ constexpr qsizetype MostUnsaid = 24;
 // Longer than any phrase takes to speak. The tick count wraps every 71.6 minutes, so a time
 // further ahead than this is one long past.
 constexpr std::uint32_t LongestSpeakingMs = 60'000;
+
+// What a reader says of a widget the focus moves to: its name, value and role, and a spin
+// field's range, as Orca 43 says them in German.
+QString focusAnnouncementOf(QWidget *widget)
+{
+    QAccessibleInterface *focused = QAccessible::queryAccessibleInterface(widget);
+    if (!focused)
+        return {};
+    QStringList words{focused->text(QAccessible::Name), focused->text(QAccessible::Value)};
+    switch (focused->role()) {
+    case QAccessible::Button:
+        words << u"Druckknopf"_s;
+        break;
+    case QAccessible::SpinBox:
+        words << u"Einstellknopf"_s;
+        break;
+    case QAccessible::EditableText:
+        words << (focused->state().readOnly ? u"nur lesbar Text"_s : u"Text"_s);
+        break;
+    default:
+        break;
+    }
+    if (const QAccessibleValueInterface *value = focused->valueInterface()) {
+        words << u"%1 bis %2"_s.arg(value->minimumValue().toString(),
+                                    value->maximumValue().toString());
+    }
+    words.removeAll(QString());
+    return words.join(u' ');
+}
 
 std::uint32_t ticksOf(std::int64_t ms)
 {
@@ -78,14 +110,19 @@ QList<SearchNews> standing(const QList<SearchNews> &news, const TStellung &posit
 Narration::Narration(QWidget *window, TStringGrid *board, TIntEdit *counter, QWidget *lamp,
                      QAbstractSpinBox *moveTimeField, std::function<std::uint32_t()> clock)
     : pacing(board, counter, lamp, moveTimeField), notice(window),
-      statusBar(window, [this] { return statusText(); }), clock(std::move(clock)),
+      statusBar(window, [this] { return statusText(); }), clock(std::move(clock)), window(window),
       readerRate(accessibility::DefaultReaderRate)
 {
     statusBar.setOnRead([this] { statusWasRead(); });
+    if (qApp) {
+        focusConnection = QObject::connect(qApp, &QApplication::focusChanged,
+                                           [this](QWidget *, QWidget *now) { focusMoved(now); });
+    }
 }
 
 Narration::~Narration()
 {
+    QObject::disconnect(focusConnection);
     stopListeningToReaderKeys();
 }
 
@@ -467,6 +504,19 @@ void Narration::readerTookKey()
     qCDebug(lcNarration, "Taste des Lesers: nächster Satz frühestens in %lld ms",
             static_cast<long long>(ReaderCommandMs));
     holdSpeechUntil(now + ticksOf(ReaderCommandMs), now);
+}
+
+void Narration::focusMoved(QWidget *to)
+{
+    // The reader cuts what it was saying to say where the focus went, and the next phrase
+    // waits for that. Start's and Abbruch's own hand-over is reckoned where the search starts
+    // and stops.
+    if (!searching || stopComing || !to || !window || to->window() != window)
+        return;
+    const std::uint32_t now = clock();
+    const std::uint32_t saidMs = speakingMs(focusAnnouncementOf(to));
+    qCDebug(lcNarration, "Fokus bewegt: nächster Satz frühestens in %u ms", saidMs);
+    holdSpeechUntil(now + ticksOf(saidMs), now);
 }
 
 void Narration::statusWasRead()

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -88,6 +89,8 @@ private:
     void speak(const QString &phrase, std::uint32_t now);
     void statusWasRead();
     void readerTookKey();
+    // The user moved the focus during a search: the reader says where it went.
+    void focusMoved(QWidget *to);
     // Hears of the keys the reader takes, from whichever forwards them to it.
     void listenToReaderKeys();
     void stopListeningToReaderKeys();
@@ -100,6 +103,8 @@ private:
     WindowStatus statusBar;
     const std::function<std::uint32_t()> clock;
     QList<QMetaObject::Connection> readerKeyConnections;
+    QMetaObject::Connection focusConnection;
+    const QPointer<QWidget> window;
 
     int readerRate;
     int moveTimeMs = 0;

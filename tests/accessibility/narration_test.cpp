@@ -103,7 +103,8 @@ private Q_SLOTS:
     void readsTheRateOrcaIsSetTo();
     void speaksNumbersAsWords();
     void theNextPhraseWaitsWhileTheStatusBarIsRead();
-    void theNextPhraseWaitsForTheReadersOwnCommand();
+    void theNextPhraseWaitsForWhatTheReaderSaysOfItsOwn_data();
+    void theNextPhraseWaitsForWhatTheReaderSaysOfItsOwn();
     void transcript_data();
     void transcript();
 
@@ -212,10 +213,26 @@ void NarrationTest::theNextPhraseWaitsWhileTheStatusBarIsRead()
              qPrintable(next->text));
 }
 
-void NarrationTest::theNextPhraseWaitsForTheReadersOwnCommand()
+void NarrationTest::theNextPhraseWaitsForWhatTheReaderSaysOfItsOwn_data()
 {
-    // Orca took one of its own keys and will ask the window for what its command reads; a phrase
-    // sent before that question would be spoken after its answer. The next phrase waits a moment.
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("holdMs");
+    // Orca took one of its own keys and will ask the window for what its command reads; a
+    // phrase sent before that question would be spoken after its answer.
+    QTest::newRow("a key the reader took") << u"key"_s << 1000;
+    // The reader cuts what it was saying to say where the focus went, as Orca 43 says it.
+    QTest::newRow("the focus moved to the field")
+        << u"focus"_s
+        << int(accessibility::speakingMs(
+               u"Zugzeit in Millisekunden 1000 Einstellknopf 0 bis 1000"_s, 50));
+}
+
+void NarrationTest::theNextPhraseWaitsForWhatTheReaderSaysOfItsOwn()
+{
+    // The reader speaks of its own during the search; the next phrase waits for it.
+    QFETCH(QString, cause);
+    QFETCH(int, holdMs);
+    writeFile(settingsFile, orcaSettings(50));
     auto *keys = qApp->findChild<ReaderKeys *>(QString(), Qt::FindDirectChildrenOnly);
     std::unique_ptr<ReaderKeys> own;
     if (!keys) {
@@ -224,45 +241,53 @@ void NarrationTest::theNextPhraseWaitsForTheReadersOwnCommand()
                                          ReaderKeys::DefaultTimeout, qApp);
         keys = own.get();
     }
-    const auto search = [&](int keyAtMove, std::uint32_t *keyAt) {
+    const auto search = [&](int atMove, std::uint32_t *causedAt) {
         FormFixture fixture(FormFixture::Activation::NotAwaited);
+        TForm1 &form = fixture.form();
+        form.activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(&form)); }();
         FakeClock &clock = fixture.useFakeClock();
         fixture.setMoveTime(1000);
         Transcript transcript(clock);
-        if (keyAtMove > 0) {
-            fixture.duringMove(keyAtMove, [&] {
-                *keyAt = clock.now;
-                Q_EMIT keys->readerTookKey();
+        if (atMove > 0) {
+            fixture.duringMove(atMove, [&] {
+                *causedAt = clock.now;
+                if (cause == u"key"_s)
+                    Q_EMIT keys->readerTookKey();
+                else
+                    form.SpinEdit1->setFocus(Qt::TabFocusReason);
             });
         }
-        fixture.clickDuringMove(60, fixture.form().AbbruchBtn);
+        fixture.clickDuringMove(60, form.AbbruchBtn);
         fixture.clickStart();
         return std::pair{transcript.said, transcript.done};
     };
-    // Without a key: a phrase that goes out between two moves, once speech is free.
+    // Without it: a phrase that goes out between two moves, once speech is free.
     const auto [said, done] = search(0, nullptr);
+    QVERIFY(!QTest::currentTestFailed());
     static const QRegularExpression move(u"^Zug (\\d+):"_s);
-    int keyAtMove = 0;
+    int atMove = 0;
     std::uint32_t phraseAt = 0;
     for (const Transcript::Line &phrase : said.mid(1)) {
         for (const Transcript::Line &step : done) {
             const auto m = move.match(step.text);
             if (m.hasMatch() && step.at < phrase.at && phrase.at - step.at < 900'000)
-                keyAtMove = m.captured(1).toInt(), phraseAt = phrase.at;
+                atMove = m.captured(1).toInt(), phraseAt = phrase.at;
         }
-        if (keyAtMove > 0)
+        if (atMove > 0)
             break;
     }
-    QVERIFY(keyAtMove > 1);
-    // With the key taken at that move, nothing is said for a second.
-    std::uint32_t keyAt = 0;
-    const auto [heldSaid, heldDone] = search(keyAtMove, &keyAt);
-    QVERIFY(keyAt > 0 && keyAt < phraseAt);
+    QVERIFY(atMove > 1);
+    // With it at that move, nothing is said for as long as the reader speaks.
+    std::uint32_t causedAt = 0;
+    const auto [heldSaid, heldDone] = search(atMove, &causedAt);
+    QVERIFY(causedAt > 0 && causedAt < phraseAt);
+    const std::uint32_t held = 1000 * static_cast<std::uint32_t>(holdMs);
     for (const Transcript::Line &phrase : heldSaid) {
-        QVERIFY2(
-            phrase.at <= keyAt || phrase.at - keyAt >= 1'000'000,
-            qPrintable(
-                u"%1 said %2 ms after the key"_s.arg(phrase.text).arg((phrase.at - keyAt) / 1000)));
+        QVERIFY2(phrase.at <= causedAt || phrase.at - causedAt >= held,
+                 qPrintable(u"%1 said %2 ms after the %3"_s.arg(phrase.text)
+                                .arg((phrase.at - causedAt) / 1000)
+                                .arg(cause)));
     }
 }
 
