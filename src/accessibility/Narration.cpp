@@ -488,8 +488,12 @@ void Narration::stopListeningToReaderKeys()
     readerKeyConnections.clear();
 }
 
-void Narration::holdSpeechUntil(std::uint32_t until, std::uint32_t now)
+void Narration::holdSpeechFor(std::int64_t ms, const char *why)
 {
+    qCDebug(lcNarration, "%s: nächster Satz frühestens in %lld ms", why,
+            static_cast<long long>(ms));
+    const std::uint32_t now = clock();
+    const std::uint32_t until = now + ticksOf(ms);
     if (speechIsFree(now) || TickClock::isBefore(speechFreeAt, until))
         speechFreeAt = until;
     speechFreeAtKnown = true;
@@ -500,10 +504,7 @@ void Narration::readerTookKey()
     // The reader handles its events one at a time: a phrase sent now would reach it before it
     // asks for what its command reads, and be spoken after that. It waits a moment, and the
     // status bar's read, if that is the command, then holds it until the status bar is said.
-    const std::uint32_t now = clock();
-    qCDebug(lcNarration, "Taste des Lesers: nächster Satz frühestens in %lld ms",
-            static_cast<long long>(ReaderCommandMs));
-    holdSpeechUntil(now + ticksOf(ReaderCommandMs), now);
+    holdSpeechFor(ReaderCommandMs, "Taste des Lesers");
 }
 
 void Narration::focusMoved(QWidget *to)
@@ -513,19 +514,13 @@ void Narration::focusMoved(QWidget *to)
     // and stops.
     if (!searching || stopComing || !to || !window || to->window() != window)
         return;
-    const std::uint32_t now = clock();
-    const std::uint32_t saidMs = speakingMs(focusAnnouncementOf(to));
-    qCDebug(lcNarration, "Fokus bewegt: nächster Satz frühestens in %u ms", saidMs);
-    holdSpeechUntil(now + ticksOf(saidMs), now);
+    holdSpeechFor(speakingMs(focusAnnouncementOf(to)), "Fokus bewegt");
 }
 
 void Narration::statusWasRead()
 {
     // The reader speaks the status bar ahead of the next phrase, which waits for it.
-    const std::uint32_t now = clock();
-    const std::uint32_t readOutMs = speakingMs(u"Statusleiste "_s + status());
-    qCDebug(lcNarration, "Statusleiste gelesen: nächster Satz frühestens in %u ms", readOutMs);
-    holdSpeechUntil(now + ticksOf(readOutMs), now);
+    holdSpeechFor(speakingMs(u"Statusleiste "_s + status()), "Statusleiste gelesen");
 }
 
 QString Narration::statusText() const

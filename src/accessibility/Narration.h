@@ -94,8 +94,9 @@ private:
     // Hears of the keys the reader takes, from whichever forwards them to it.
     void listenToReaderKeys();
     void stopListeningToReaderKeys();
-    // The reader speaks of its own until `until`: the next phrase waits for it.
-    void holdSpeechUntil(std::uint32_t until, std::uint32_t now);
+    // The reader speaks of its own for `ms` from now, for the reason `why`: the next phrase
+    // waits for it.
+    void holdSpeechFor(std::int64_t ms, const char *why);
     QString statusText() const;
 
     ReaderPacing pacing;

@@ -244,8 +244,10 @@ void NarrationTest::theNextPhraseWaitsForWhatTheReaderSaysOfItsOwn()
     const auto search = [&](int atMove, std::uint32_t *causedAt) {
         FormFixture fixture(FormFixture::Activation::NotAwaited);
         TForm1 &form = fixture.form();
+        // Focus moves, and is told, only in the active window.
         form.activateWindow();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(&form)); }();
+        if (!QTest::qWaitForWindowActive(&form))
+            qFatal("the window did not become active");
         FakeClock &clock = fixture.useFakeClock();
         fixture.setMoveTime(1000);
         Transcript transcript(clock);
@@ -264,7 +266,6 @@ void NarrationTest::theNextPhraseWaitsForWhatTheReaderSaysOfItsOwn()
     };
     // Without it: a phrase that goes out between two moves, once speech is free.
     const auto [said, done] = search(0, nullptr);
-    QVERIFY(!QTest::currentTestFailed());
     static const QRegularExpression move(u"^Zug (\\d+):"_s);
     int atMove = 0;
     std::uint32_t phraseAt = 0;
